@@ -1,0 +1,45 @@
+#include "engine/backend/headless/HeadlessBackend.h"
+
+#include <cmath>
+
+#include "engine/gui/Gui.h"
+#include "engine/templates/Texture.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+void HeadlessRenderer::drawCamera(Camera& camera, Render&) {
+    ++camerasDrawn;
+    if (camera.clearFlags != ClearFlags::Color) return;
+    if (camera.targetTexture)
+        camera.targetTexture->fill(camera.background);
+    else
+        screenColor = camera.background;
+}
+
+void HeadlessRenderer::drawGui(Gui& gui) { guiDrawsLastFrame = static_cast<int>(gui.draws().size()); }
+
+bool HeadlessRenderer::readScreen(const RectInt& region, Texture& into, int destX, int destY) {
+    for (int y = 0; y < region.height; ++y)
+        for (int x = 0; x < region.width; ++x) into.setPixel(destX + x, destY + y, screenColor);
+    return true;
+}
+
+void HeadlessBackend::beginFrame(FrameInput& in) {
+    in.dt = options_.dt;
+    in.screenWidth = options_.width;
+    in.screenHeight = options_.height;
+    // The clock reads the moment the frame starts: the start plus the frames already run.
+    in.wallTicks = options_.startTicks +
+                   static_cast<std::int64_t>(std::llround(static_cast<double>(frames_) * options_.dt * Time::kTicksPerSecond));
+    in.events.insert(in.events.end(), queued_.begin(), queued_.end());
+    queued_.clear();
+    ++frames_;
+}
+
+std::filesystem::path HeadlessBackend::defaultSaveFolder() const {
+    if (!options_.saveFolder.empty()) return options_.saveFolder;
+    return std::filesystem::temp_directory_path() / "gyrolla-headless";
+}
+
+} // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// Trigger colliders. A collider's layer and tag are its object's. Boxes turn and scale with their
+// object; spheres scale by the largest axis of the object's scale.
+#include "engine/base/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+struct Aabb {
+    Vec3 min{0.0f}, max{0.0f};
+};
+
+class Collider : public Component {
+public:
+    bool isTrigger() const { return trigger_; }
+    void setTrigger(bool trigger) { trigger_ = trigger; }
+    const Vec3& center() const { return center_; }
+    void setCenter(const Vec3& c) { center_ = c; }
+    // The center in world space.
+    Vec3 worldCenter() const;
+    virtual Aabb bounds() const = 0;
+
+    void readTemplate(TemplateReader& r) override;
+
+protected:
+    bool trigger_ = false; // reports overlaps; no solid response exists in this engine
+    Vec3 center_{0.0f};    // local offset from the object's origin
+};
+
+class BoxCollider : public Collider {
+public:
+    const Vec3& size() const { return size_; }
+    void setSize(const Vec3& s) { size_ = s; }
+    // Half extents in world units along the box's own axes.
+    Vec3 worldHalfExtents() const;
+    Aabb bounds() const override;
+    void readTemplate(TemplateReader& r) override;
+
+private:
+    Vec3 size_{1.0f}; // local size
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius() const { return radius_; }
+    void setRadius(float r) { radius_ = r; }
+    float worldRadius() const;
+    Aabb bounds() const override;
+    void readTemplate(TemplateReader& r) override;
+
+private:
+    float radius_ = 0.5f; // local radius
+};
+
+// A rectangle in its object's x/y plane, for menu touch areas and the swipe carousel. Found by
+// point queries, never by trigger contacts.
+class BoxCollider2D : public Component {
+public:
+    const Vec2& offset() const { return offset_; }
+    const Vec2& size() const { return size_; }
+    void setOffset(const Vec2& o) { offset_ = o; }
+    void setSize(const Vec2& s) { size_ = s; }
+    bool isTrigger() const { return trigger_; }
+    // True when the world point, dropped onto the collider's plane, lies inside.
+    bool containsPoint(const Vec2& worldPoint) const;
+    void readTemplate(TemplateReader& r) override;
+
+private:
+    Vec2 offset_{0.0f};  // local
+    Vec2 size_{1.0f};    // local
+    bool trigger_ = true;
+};
+
+} // namespace engine

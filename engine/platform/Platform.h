@@ -1,0 +1,132 @@
+#pragma once
+// What the game asks of the machine it runs on: which platform it is, the save folder and its
+// files, links, web downloads, the native plugin, and the wall clock.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+enum class PlatformKind { Desktop, Android, IOS };
+const char* platformName(PlatformKind kind);
+bool platformFromName(std::string_view name, PlatformKind& out);
+
+// 100 ns ticks since 0001-01-01 of the machine's clock, in UTC.
+std::int64_t wallClockNowTicks();
+// The same instant as local calendar fields (for file names).
+struct CalendarTime {
+    int year, month, day, hour, minute, second, millisecond;
+};
+CalendarTime localCalendar(std::int64_t ticks);
+
+// A value crossing the native plugin seam.
+using NativeValue = std::variant<std::monostate, bool, int, float, std::string>;
+
+// The maker's native plugin, reached by class and method name. Replaceable: the desktop build
+// has a stand-in, tests install their own.
+class NativePlugin {
+public:
+    virtual ~NativePlugin() = default;
+    // False when the method does not exist; `result` holds the answer otherwise.
+    virtual bool call(std::string_view method, const std::vector<NativeValue>& args, NativeValue& result) = 0;
+};
+
+// One web download into memory, advanced by the frame loop (never blocking a frame).
+class Download {
+public:
+    enum class State { Running, Done, Failed };
+    State state() const { return state_; }
+    bool done() const { return state_ != State::Running; }
+    bool ok() const { return state_ == State::Done; }
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    const std::string& error() const { return error_; }
+    const std::string& url() const { return url_; }
+    float progress() const { return progress_; }
+
+private:
+    friend class CurlDownloader;
+    friend class Platform;
+    State state_ = State::Running;
+    std::vector<std::uint8_t> bytes_;
+    std::string error_;
+    std::string url_;
+    float progress_ = 0;
+};
+
+class Downloader {
+public:
+    virtual ~Downloader() = default;
+    virtual std::shared_ptr<Download> start(const std::string& url) = 0;
+    // Moves every running download along without waiting.
+    virtual void poll() = 0;
+};
+
+// libcurl's multi interface: many transfers, each polled once a frame.
+class CurlDownloader : public Downloader {
+public:
+    CurlDownloader();
+    ~CurlDownloader() override;
+    std::shared_ptr<Download> start(const std::string& url) override;
+    void poll() override;
+    long timeoutSeconds = 30;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+class Platform {
+public:
+    Platform();
+    ~Platform();
+
+    PlatformKind kind() const { return kind_; }
+    void setKind(PlatformKind kind) { kind_ = kind; }
+
+    // The save folder, made if missing; file names below are relative to it.
+    const std::filesystem::path& saveFolder() const { return saveFolder_; }
+    bool setSaveFolder(const std::filesystem::path& folder, std::string& error);
+    std::filesystem::path savePath(std::string_view fileName) const { return saveFolder_ / fileName; }
+
+    // Whole-file reads and writes; false with `error` set on failure. A write goes to a temporary
+    // file first and replaces the old one only once complete, so a failed save loses nothing.
+    static bool readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string& error);
+    static bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+    static bool fileExists(const std::filesystem::path& path);
+    static bool removeFile(const std::filesystem::path& path, std::string& error);
+
+    // Opens a web page or store link outside the game.
+    void openLink(const std::string& url);
+    void setLinkOpener(std::function<bool(const std::string&)> opener) { linkOpener_ = std::move(opener); }
+    const std::vector<std::string>& openedLinks() const { return openedLinks_; }
+
+    std::shared_ptr<Download> download(const std::string& url);
+    void setDownloader(std::unique_ptr<Downloader> downloader) { downloader_ = std::move(downloader); }
+    // Once a frame, before the scene's frame: moves downloads along.
+    void update();
+
+    // The native plugin of a class name; calls to a class without one fail with an error line.
+    void setNativePlugin(std::string className, std::shared_ptr<NativePlugin> plugin);
+    bool callNative(std::string_view className, std::string_view method, const std::vector<NativeValue>& args,
+                    NativeValue& result);
+
+    // The desktop's locale ("pt_BR.UTF-8" gives "pt" and "BR"); empty when unknown.
+    static std::string localeLanguage();
+    static std::string localeCountry();
+
+private:
+    PlatformKind kind_ = PlatformKind::Desktop;
+    std::filesystem::path saveFolder_;
+    std::function<bool(const std::string&)> linkOpener_;
+    std::vector<std::string> openedLinks_;
+    std::unique_ptr<Downloader> downloader_;
+    std::map<std::string, std::shared_ptr<NativePlugin>, std::less<>> plugins_;
+};
+
+} // namespace engine

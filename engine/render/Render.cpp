@@ -1,0 +1,70 @@
+#include "engine/render/Render.h"
+
+#include <algorithm>
+
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+namespace {
+template <class T>
+void track(std::vector<T*>& list, Component& c, bool add) {
+    if (auto* t = dynamic_cast<T*>(&c)) {
+        if (add)
+            list.push_back(t);
+        else
+            std::erase(list, t);
+    }
+}
+} // namespace
+
+void Render::componentAdded(Component& c) {
+    track(cameras_, c, true);
+    track(lights_, c, true);
+    track(meshes_, c, true);
+    track(sprites_, c, true);
+    track(texts_, c, true);
+    track(particles_, c, true);
+}
+
+void Render::componentRemoved(Component& c) {
+    track(cameras_, c, false);
+    track(lights_, c, false);
+    track(meshes_, c, false);
+    track(sprites_, c, false);
+    track(texts_, c, false);
+    track(particles_, c, false);
+}
+
+Light* Render::sun() const {
+    for (Light* l : lights_)
+        if (!l->destroying() && l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+void Render::activeCameras(std::vector<Camera*>& out) const {
+    for (Camera* c : cameras_)
+        if (!c->destroying() && c->isActiveAndEnabled()) out.push_back(c);
+    // Stable on equal depths: creation order decides.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) std::swap(out[j], out[j - 1]);
+}
+
+bool Render::readScreen(const RectInt& region, Texture& into, int destX, int destY) {
+    return renderer_ && renderer_->readScreen(region, into, destX, destY);
+}
+
+void Render::renderStep() {
+    drawOrder_.clear();
+    activeCameras(drawOrder_);
+    for (Camera* camera : drawOrder_) {
+        Ref<Camera> alive(camera);
+        if (renderer_) renderer_->drawCamera(*camera, *this);
+        if (!alive) continue;
+        const auto& list = camera->object().components();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (!list[i]->destroying() && list[i]->isActiveAndEnabled()) list[i]->onAfterRender(*camera);
+    }
+}
+
+} // namespace engine

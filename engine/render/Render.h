@@ -1,0 +1,76 @@
+#pragma once
+// The render world: every camera, light and renderer in the scene, and the step that has the
+// backend's renderer draw them (step 6): cameras in depth order, each followed by the after-render
+// hooks of its object's components.
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/VideoPlayer.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class Render;
+struct GuiDraw;
+class Gui;
+
+// What a backend draws with. The headless one keeps count and draws nothing.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // One camera's view (into its target texture when it has one).
+    virtual void drawCamera(Camera& camera, Render& world) = 0;
+    // The GUI layer over the frame, in the order given.
+    virtual void drawGui(Gui& gui) = 0;
+    // Copies a rectangle of what has been drawn so far (pixels from the bottom left) into the
+    // texture at (destX, destY). False when nothing can be read.
+    virtual bool readScreen(const RectInt& region, Texture& into, int destX, int destY) = 0;
+    // Draw calls made in the last complete frame.
+    virtual int drawCalls() const = 0;
+};
+
+class Render : public SceneSystem {
+public:
+    explicit Render(Scene& scene) : scene_(scene) {}
+
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* renderer() const { return renderer_; }
+
+    // Ambient light, added to every lit surface.
+    Color ambient{0.42f, 0.42f, 0.48f, 1.0f};
+
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Light*>& lights() const { return lights_; }
+    const std::vector<MeshRenderer*>& meshes() const { return meshes_; }
+    const std::vector<SpriteRenderer*>& sprites() const { return sprites_; }
+    const std::vector<TextMesh*>& texts() const { return texts_; }
+    const std::vector<ParticleSystem*>& particles() const { return particles_; }
+    // The first active light: the sun. Null when there is none.
+    Light* sun() const;
+    // Cameras that draw this frame, lowest depth first.
+    void activeCameras(std::vector<Camera*>& out) const;
+
+    // Reads a rectangle of the screen drawn so far; see Renderer::readScreen.
+    bool readScreen(const RectInt& region, Texture& into, int destX, int destY);
+
+    void componentAdded(Component& c) override;
+    void componentRemoved(Component& c) override;
+    void renderStep() override;
+
+private:
+    Scene& scene_;
+    Renderer* renderer_ = nullptr;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<MeshRenderer*> meshes_;
+    std::vector<SpriteRenderer*> sprites_;
+    std::vector<TextMesh*> texts_;
+    std::vector<ParticleSystem*> particles_;
+    std::vector<Camera*> drawOrder_; // reused every frame
+};
+
+} // namespace engine

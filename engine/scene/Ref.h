@@ -1,0 +1,73 @@
+#pragma once
+// Safe references between scene objects and components: a slot index and a generation. Once the
+// target is destroyed its slot's generation moves on, and every old handle reads as empty. That is
+// how an observer list or a holder notices that its target is gone. Raw pointers are for the
+// duration of a call only.
+#include <cstdint>
+#include <type_traits>
+
+namespace engine {
+
+class Trackable;
+
+namespace detail {
+std::uint32_t acquireSlot(Trackable* target, std::uint32_t& generation);
+void releaseSlot(std::uint32_t slot);
+Trackable* resolveSlot(std::uint32_t slot, std::uint32_t generation);
+} // namespace detail
+
+// Anything a Ref can point at: scene objects and components.
+class Trackable {
+public:
+    Trackable() { slot_ = detail::acquireSlot(this, generation_); }
+    virtual ~Trackable() { detail::releaseSlot(slot_); }
+    Trackable(const Trackable&) = delete;
+    Trackable& operator=(const Trackable&) = delete;
+
+    std::uint32_t slot() const { return slot_; }
+    std::uint32_t generation() const { return generation_; }
+
+private:
+    std::uint32_t slot_ = 0;       // index in the process-wide slot table
+    std::uint32_t generation_ = 0; // the slot's generation while this lives
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) {
+        if (target) {
+            slot_ = target->slot();
+            generation_ = target->generation();
+        }
+    }
+    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+
+    T* get() const {
+        if (generation_ == 0) return nullptr;
+        return static_cast<T*>(detail::resolveSlot(slot_, generation_));
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool empty() const { return get() == nullptr; }
+    void reset() { slot_ = generation_ = 0; }
+
+    // The same target, seen as a more derived type; empty when it is not one.
+    template <class U>
+    Ref<U> as() const {
+        return Ref<U>(dynamic_cast<U*>(get()));
+    }
+
+    bool operator==(const Ref& other) const { return get() == other.get(); }
+    bool operator==(const T* other) const { return get() == other; }
+
+private:
+    std::uint32_t slot_ = 0;
+    std::uint32_t generation_ = 0; // 0 never names a live target
+};
+
+} // namespace engine

@@ -1,0 +1,255 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+namespace {
+std::vector<Scene*>& liveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
+} // namespace
+
+Scene::Scene() {
+    liveScenes().push_back(this);
+    objects_.reserve(256);
+    owned_.reserve(1024);
+    order_.reserve(1024);
+    pendingStart_.reserve(256);
+    startBatch_.reserve(256);
+    waitingStart_.reserve(256);
+    destroyObjects_.reserve(64);
+    destroyComponents_.reserve(64);
+    routines_.reserve(128);
+    dueRoutines_.reserve(128);
+}
+
+Scene::~Scene() {
+    clear();
+    std::erase(liveScenes(), this);
+}
+
+Scene* Scene::current() { return liveScenes().empty() ? nullptr : liveScenes().back(); }
+
+void Scene::setScreenSize(int width, int height) {
+    screenWidth_ = std::max(1, width);
+    screenHeight_ = std::max(1, height);
+}
+
+// [SECTION] Objects and components
+
+SceneObject& Scene::createObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& ref = *object;
+    objects_.push_back(std::move(object));
+    if (parent) ref.transform().setParent(parent, false);
+    return ref;
+}
+
+SceneObject* Scene::find(std::string_view nameOrPath) const {
+    if (nameOrPath.starts_with('/')) {
+        std::string_view path = nameOrPath.substr(1);
+        const std::size_t slash = path.find('/');
+        const std::string_view rootName = path.substr(0, slash);
+        const std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
+        for (const auto& o : objects_)
+            if (!o->destroying_ && !o->transform().parent() && o->name() == rootName)
+                if (SceneObject* found = o->find(rest)) return found;
+        return nullptr;
+    }
+    for (const auto& o : objects_)
+        if (!o->destroying_ && o->name() == nameOrPath) return o.get();
+    return nullptr;
+}
+
+SceneObject* Scene::findWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (!o->destroying_ && o->activeInHierarchy() && o->tag() == tag) return o.get();
+    return nullptr;
+}
+
+void Scene::roots(std::vector<SceneObject*>& out) const {
+    for (const auto& o : objects_)
+        if (!o->transform().parent()) out.push_back(o.get());
+}
+
+void Scene::attachComponent(SceneObject& object, std::unique_ptr<Component> component,
+                            bool runCreate) {
+    Component& c = *component;
+    c.object_ = &object;
+    object.components_.push_back(&c);
+    order_.push_back(&c);
+    owned_.push_back(std::move(component));
+    pendingStart_.emplace_back(&c);
+    for (SceneSystem* s : systems_) s->componentAdded(c);
+    if (runCreate) create(c);
+}
+
+void Scene::create(Component& component) { component.onCreate(); }
+
+void Scene::markDestroying(SceneObject& object) {
+    object.destroying_ = true;
+    for (Component* c : object.components_) c->destroying_ = true;
+    for (Transform* child : object.transform().children()) markDestroying(child->object());
+}
+
+void Scene::destroy(SceneObject& object) {
+    if (object.destroying_) return;
+    markDestroying(object);
+    destroyObjects_.emplace_back(&object);
+}
+
+void Scene::destroy(Component& component) {
+    if (component.destroying_) return;
+    component.destroying_ = true;
+    destroyComponents_.emplace_back(&component);
+}
+
+bool Scene::sendMessage(std::string_view objectName, std::string_view message,
+                        std::string_view argument) {
+    SceneObject* target = find(objectName);
+    if (!target) return false;
+    target->sendMessage(message, argument);
+    return true;
+}
+
+void Scene::schedule(Component& owner, float delay, TimeKind kind, std::function<void()> call) {
+    const double now = time_.now(kind == TimeKind::Scaled);
+    routines_.push_back(Routine{Ref<Component>(&owner), now + std::max(0.0f, delay), kind, std::move(call)});
+}
+
+void Scene::applicationQuit() {
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        if (!order_[i]->destroying_) order_[i]->onApplicationQuit();
+}
+
+void Scene::addSystem(SceneSystem& system) {
+    systems_.push_back(&system);
+    for (Component* c : order_) system.componentAdded(*c);
+}
+
+// [SECTION] The frame
+
+void Scene::frame(const FrameInput& in) {
+    inFrame_ = true;
+    setScreenSize(in.screenWidth, in.screenHeight);
+    input_.beginFrame(in.events);                 // 1. input
+    if (input_.quitRequested()) quitRequested_ = true;
+    time_.advance(in.dt, in.wallTicks);           // 2. clock
+    startPending();                               // 3. start
+    for (SceneSystem* s : systems_) s->contactStep(); // 4. contacts
+    stepComponents();                             // 5. frame steps
+    runRoutines();
+    for (SceneSystem* s : systems_) s->renderStep();  // 6. render
+    if (gui_)                                     // 7. GUI
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            Component* c = order_[i];
+            if (!c->destroying_ && c->started_ && c->isActiveAndEnabled()) c->onGui(*gui_);
+        }
+    for (SceneSystem* s : systems_) s->guiStep();
+    destroyQueued();                              // 8. destroy
+    inFrame_ = false;
+}
+
+void Scene::startPending() {
+    // Starting may create components; those wait for the next frame, behind the ones that are
+    // still waiting for their object to become active, so creation order holds.
+    startBatch_.swap(pendingStart_);
+    pendingStart_.clear();
+    waitingStart_.clear();
+    for (const Ref<Component>& ref : startBatch_) {
+        Component* c = ref.get();
+        if (!c || c->destroying_ || c->started_) continue;
+        if (!c->isActiveAndEnabled()) {
+            waitingStart_.push_back(ref);
+            continue;
+        }
+        c->started_ = true;
+        c->onStart();
+    }
+    pendingStart_.insert(pendingStart_.begin(), waitingStart_.begin(), waitingStart_.end());
+    startBatch_.clear();
+}
+
+void Scene::stepComponents() {
+    // Components added during the step are not started yet, so the size may grow safely.
+    const std::size_t count = order_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = order_[i];
+        if (c->started_ && !c->destroying_ && c->isActiveAndEnabled()) c->onFrame();
+    }
+}
+
+void Scene::runRoutines() {
+    if (routines_.empty()) return;
+    dueRoutines_.clear();
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        Routine& r = routines_[i];
+        if (r.due <= time_.now(r.kind == TimeKind::Scaled))
+            dueRoutines_.push_back(std::move(r));
+        else if (keep != i)
+            routines_[keep++] = std::move(r);
+        else
+            ++keep;
+    }
+    routines_.resize(keep);
+    for (Routine& r : dueRoutines_) {
+        Component* owner = r.owner.get();
+        if (owner && !owner->destroying_ && owner->object().activeInHierarchy()) r.call();
+    }
+    dueRoutines_.clear();
+}
+
+void Scene::removeObject(SceneObject& object, bool runHooks) {
+    // Children first, so that each goes with its parent still in place.
+    while (!object.transform().children().empty())
+        removeObject(object.transform().children().back()->object(), runHooks);
+    for (Component* c : object.components_) {
+        if (runHooks) c->onDestroy();
+        for (SceneSystem* s : systems_) s->componentRemoved(*c);
+    }
+    object.transform().setParent(nullptr, false);
+    for (Component* c : object.components_) {
+        std::erase(order_, c);
+        std::erase_if(owned_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    object.components_.clear();
+    std::erase_if(objects_, [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
+}
+
+void Scene::destroyQueued() {
+    // A destroy hook may destroy more: loop until the queues stay empty.
+    while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
+        for (std::size_t i = 0; i < destroyComponents_.size(); ++i) {
+            Component* c = destroyComponents_[i].get();
+            if (!c || c->object().destroying_) continue; // goes with its object
+            c->onDestroy();
+            for (SceneSystem* s : systems_) s->componentRemoved(*c);
+            std::erase(c->object().components_, c);
+            std::erase(order_, c);
+            std::erase_if(owned_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        destroyComponents_.clear();
+        for (std::size_t i = 0; i < destroyObjects_.size(); ++i)
+            if (SceneObject* o = destroyObjects_[i].get()) removeObject(*o, true);
+        destroyObjects_.clear();
+    }
+}
+
+void Scene::discard(SceneObject& object) { removeObject(object, false); }
+
+void Scene::clear() {
+    std::vector<SceneObject*> rootObjects;
+    roots(rootObjects);
+    for (SceneObject* o : rootObjects) destroy(*o);
+    destroyQueued();
+    routines_.clear();
+    pendingStart_.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+bool SceneObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->object().active_) return false;
+    return true;
+}
+
+SceneObject* SceneObject::find(std::string_view path) {
+    Transform* t = transform_.find(path);
+    return t ? &t->object() : nullptr;
+}
+
+void SceneObject::sendMessage(std::string_view message, std::string_view argument) {
+    // Index loop: a handler may add components to this object.
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (!components_[i]->destroying()) components_[i]->onMessage(message, argument);
+}
+
+Transform& Component::transform() const { return object_->transform(); }
+Scene& Component::scene() const { return object_->scene(); }
+const std::string& Component::name() const { return object_->name(); }
+bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+} // namespace engine
