@@ -14,6 +14,7 @@ namespace engine {
 
 class AudioDevice;
 class Renderer;
+class Texture;
 
 class Backend {
 public:
@@ -35,6 +36,9 @@ public:
         (void)url;
         return false;
     }
+    // The next endFrame copies the finished frame, GUI included, into `into` (sized to the
+    // screen) before showing it; for screenshots. Null cancels.
+    virtual void captureNextFrame(Texture* into) = 0;
     // The frame rate the game asks for (-1: the platform's default).
     virtual void setTargetFrameRate(int fps) { (void)fps; }
 };

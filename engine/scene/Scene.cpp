@@ -57,12 +57,12 @@ SceneObject* Scene::find(std::string_view nameOrPath) const {
         const std::string_view rootName = path.substr(0, slash);
         const std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
         for (const auto& o : objects_)
-            if (!o->destroying_ && !o->transform().parent() && o->name() == rootName)
+            if (!o->transform().parent() && o->name() == rootName)
                 if (SceneObject* found = o->find(rest)) return found;
         return nullptr;
     }
     for (const auto& o : objects_)
-        if (!o->destroying_ && o->name() == nameOrPath) return o.get();
+        if (o->name() == nameOrPath) return o.get();
     return nullptr;
 }
 

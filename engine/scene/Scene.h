@@ -68,7 +68,8 @@ public:
 
     // [SECTION] Objects and components
     SceneObject& createObject(std::string name, Transform* parent = nullptr);
-    // "/Root/Child" is a path from a root object; any other text names an object anywhere.
+    // "/Root/Child" is a path from a root object; any other text names an object anywhere. An
+    // object destroyed this frame is still found until the frame ends.
     SceneObject* find(std::string_view nameOrPath) const;
     SceneObject* findWithTag(std::string_view tag) const;
     template <class T>
@@ -198,3 +199,6 @@ void Scene::findComponents(std::vector<T*>& out, bool includeInactive) const {
 }
 
 } // namespace engine
+
+// Scene objects come with the scene: every user of one uses the other.
+#include "engine/scene/SceneObject.h"

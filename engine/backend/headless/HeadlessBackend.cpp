@@ -37,6 +37,14 @@ void HeadlessBackend::beginFrame(FrameInput& in) {
     ++frames_;
 }
 
+void HeadlessBackend::endFrame() {
+    if (!capture_) return;
+    capture_->resize(options_.width, options_.height);
+    capture_->fill(renderer_.screenColor);
+    capture_->apply();
+    capture_ = nullptr;
+}
+
 std::filesystem::path HeadlessBackend::defaultSaveFolder() const {
     if (!options_.saveFolder.empty()) return options_.saveFolder;
     return std::filesystem::temp_directory_path() / "gyrolla-headless";

@@ -44,7 +44,8 @@ public:
     explicit HeadlessBackend(HeadlessOptions options = {}) : options_(std::move(options)) {}
     const char* name() const override { return "headless"; }
     void beginFrame(FrameInput& in) override;
-    void endFrame() override {}
+    void endFrame() override;
+    void captureNextFrame(Texture* into) override { capture_ = into; }
     Renderer& renderer() override { return renderer_; }
     AudioDevice& audio() override { return audio_; }
     std::filesystem::path defaultSaveFolder() const override;
@@ -60,6 +61,7 @@ private:
     NullAudioDevice audio_;
     std::vector<InputEvent> queued_;
     std::int64_t frames_ = 0;
+    Texture* capture_ = nullptr;
 };
 
 } // namespace engine

@@ -1,0 +1,102 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+
+template <class T>
+bool number(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+} // namespace
+
+const char* usageText() {
+    return R"(Usage: gyrolla [options]
+  --headless            run without a window or sound (tests, simulation, replays)
+  --frames N            stop after N frames
+  --dt SECONDS          fixed frame time (headless default 1/60)
+  --size WxH            screen size in pixels (default 768x1024)
+  --save-dir DIR        keep the player's files here instead of the user data folder
+  --platform NAME       act as the desktop, android or ios build (default desktop)
+  --input FILE          play a script of touches and keys:
+                          SECONDS down|move|up [FINGER] X Y, SECONDS tap X Y,
+                          SECONDS key NAME, # comments; pixels from the bottom left
+  --record FILE         record everything the run reads from outside
+  --replay FILE         replay a recording
+  --state FILE          write a JSON summary of the game's state at exit
+  --screenshot FILE     save the last frame as PNG
+  --start-time TICKS    headless wall clock start (100 ns ticks since 0001-01-01)
+  --seed N              seed of the shared random generator (default 12345)
+  --resources DIR       the resource folder
+  --mute                no sound
+  --fullscreen          start in fullscreen (F11 toggles)
+  --help, --version
+)";
+}
+
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") c.help = true;
+        else if (a == "--version") c.version = true;
+        else if (a == "--headless") c.headless = true;
+        else if (a == "--mute") c.mute = true;
+        else if (a == "--fullscreen") c.fullscreen = true;
+        else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!number(v, c.frames) || c.frames < 0) return error = "--frames takes a whole number, not \"" + v + "\"", false;
+        } else if (a == "--dt") {
+            if (!value(v)) return false;
+            double dt = 0;
+            if (!number(v, dt) || !(dt > 0) || dt > 1) return error = "--dt takes seconds above 0 and at most 1, not \"" + v + "\"", false;
+            c.dt = dt;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            const auto x = v.find('x');
+            if (x == std::string::npos || !number(v.substr(0, x), c.width) || !number(v.substr(x + 1), c.height) ||
+                c.width < 16 || c.height < 16 || c.width > 16384 || c.height > 16384)
+                return error = "--size takes WxH in pixels, such as 768x1024, not \"" + v + "\"", false;
+        } else if (a == "--save-dir") {
+            if (!value(c.saveDir)) return false;
+        } else if (a == "--platform") {
+            if (!value(v)) return false;
+            if (!engine::platformFromName(v, c.platform)) return error = "--platform is desktop, android or ios, not \"" + v + "\"", false;
+        } else if (a == "--input") {
+            if (!value(c.inputFile)) return false;
+        } else if (a == "--record") {
+            if (!value(c.recordFile)) return false;
+        } else if (a == "--replay") {
+            if (!value(c.replayFile)) return false;
+        } else if (a == "--state") {
+            if (!value(c.stateFile)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(c.screenshotFile)) return false;
+        } else if (a == "--resources") {
+            if (!value(c.resources)) return false;
+        } else if (a == "--start-time") {
+            if (!value(v)) return false;
+            std::int64_t ticks = 0;
+            if (!number(v, ticks) || ticks < 0) return error = "--start-time takes ticks, not \"" + v + "\"", false;
+            c.startTicks = ticks;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!number(v, c.seed)) return error = "--seed takes a whole number, not \"" + v + "\"", false;
+        } else {
+            error = "unknown option \"" + a + "\" (see --help)";
+            return false;
+        }
+    }
+    if (!c.recordFile.empty() && !c.replayFile.empty()) return error = "--record and --replay do not go together", false;
+    return true;
+}

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/backend/headless/Harness.h"
+#include "engine/platform/Platform.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(Platform, WritesReplaceWholeFilesAndFailuresLoseNothing) {
+    Harness h;
+    const auto path = h.runtime().platform().savePath("profiles.dat");
+    std::string error;
+    ASSERT_TRUE(Platform::writeFile(path, {1, 2, 3}, error)) << error;
+    std::vector<std::uint8_t> back;
+    ASSERT_TRUE(Platform::readFile(path, back, error));
+    EXPECT_EQ(back, (std::vector<std::uint8_t>{1, 2, 3}));
+    ASSERT_TRUE(Platform::writeFile(path, {9}, error));
+    ASSERT_TRUE(Platform::readFile(path, back, error));
+    EXPECT_EQ(back, (std::vector<std::uint8_t>{9}));
+    // A write that cannot happen keeps the old file.
+    EXPECT_FALSE(Platform::writeFile(h.saveFolder() / "no-such-dir" / "x.dat", {1}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(Platform::readFile(h.saveFolder() / "missing.dat", back, error));
+    EXPECT_TRUE(Platform::fileExists(path));
+    EXPECT_FALSE(Platform::fileExists(path.string() + ".tmp"));
+}
+
+class EchoPlugin : public NativePlugin {
+public:
+    bool call(std::string_view method, const std::vector<NativeValue>& args, NativeValue& result) override {
+        if (method != "getLocaleCountryCode") return false;
+        result = std::string("PT");
+        calls += static_cast<int>(args.size()) + 1;
+        return true;
+    }
+    int calls = 0;
+};
+
+TEST(Platform, NativeCallsGoToTheInstalledPluginByName) {
+    LogCapture::instance().setEcho(false);
+    LogCapture::instance().reset();
+    Platform p;
+    auto plugin = std::make_shared<EchoPlugin>();
+    p.setNativePlugin("com.maker.tools.Bridge", plugin);
+    NativeValue result;
+    EXPECT_TRUE(p.callNative("com.maker.tools.Bridge", "getLocaleCountryCode", {}, result));
+    EXPECT_EQ(std::get<std::string>(result), "PT");
+    EXPECT_FALSE(p.callNative("com.maker.tools.Bridge", "vibrate", {}, result));
+    EXPECT_FALSE(p.callNative("other.Class", "getLocaleCountryCode", {}, result));
+    EXPECT_EQ(LogCapture::instance().errors(), 2u);
+}
+
+TEST(Platform, LinksAreRecordedAndTheWallClockIsInTicks) {
+    Platform p;
+    p.openLink("https://example.invalid/page");
+    ASSERT_EQ(p.openedLinks().size(), 1u);
+    // 2026-01-01 00:00 UTC.
+    const CalendarTime t = localCalendar(639028224000000000LL);
+    EXPECT_GE(t.year, 2025);
+    EXPECT_GT(wallClockNowTicks(), 639000000000000000LL);
+}
+
+TEST(Platform, DownloadsFailCleanlyWithoutANetwork) {
+    Harness h;
+    auto d = h.runtime().platform().download("http://127.0.0.1:1/newsinfo");
+    for (int i = 0; i < 600 && !d->done(); ++i) h.frame(); // the frame loop moves it along
+    EXPECT_TRUE(d->done());
+    EXPECT_FALSE(d->ok());
+    EXPECT_FALSE(d->error().empty());
+    auto local = h.runtime().platform().download("file:///etc/hostname");
+    for (int i = 0; i < 60 && !local->done(); ++i) h.frame();
+    EXPECT_FALSE(local->ok()) << "only web addresses are fetched";
+}
+
+} // namespace

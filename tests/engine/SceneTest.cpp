@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/backend/headless/Harness.h"
+#include "engine/render/Camera.h"
+#include "tests/engine/TestComponents.h"
+
+using namespace engine;
+using engine::testing::journal;
+using engine::testing::Recorder;
+
+namespace {
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        journal().clear();
+        LogCapture::instance().setEcho(false);
+    }
+    Recorder& recorder(SceneObject& o, const std::string& name) {
+        auto& r = o.addComponent<Recorder>();
+        r.tagName = name;
+        journal().pop_back(); // its create line was written before the name was set
+        journal().push_back(name + ".create");
+        return r;
+    }
+    Harness h;
+};
+
+// Spawns another recorder from inside its frame step.
+class Spawner : public Recorder {
+public:
+    void onFrame() override {
+        Recorder::onFrame();
+        if (frames == 1) {
+            auto& child = object().scene().createObject("spawned").addComponent<Recorder>();
+            child.tagName = "b";
+        }
+    }
+};
+
+TEST_F(SceneTest, FrameRunsStartContactsStepRenderGuiDestroyInOrder) {
+    SceneObject& cam = h.scene().createObject("Camera");
+    cam.addComponent<Camera>();
+    recorder(cam, "cam");
+    SceneObject& a = h.scene().createObject("A");
+    recorder(a, "a");
+    a.addComponent<SphereCollider>().setTrigger(true);
+    SceneObject& b = h.scene().createObject("B");
+    recorder(b, "b");
+    b.addComponent<SphereCollider>();
+    journal().clear();
+
+    h.frame();
+    const std::vector<std::string> expected = {
+        "cam.start", "a.start", "b.start",         // 3. start, creation order
+        "a.enter:B", "b.enter:A",                  // 4. contacts, both objects
+        "cam.frame", "a.frame", "b.frame",         // 5. frame steps
+        "cam.afterRender",                         // 6. after the camera drew
+        "cam.gui", "a.gui", "b.gui",               // 7. GUI
+    };
+    EXPECT_EQ(journal(), expected);
+
+    journal().clear();
+    h.scene().destroy(a);
+    EXPECT_NE(h.scene().find("A"), nullptr) << "destruction waits for the end of the frame";
+    h.frame();
+    EXPECT_EQ(journal().back(), "a.destroy");
+    EXPECT_EQ(h.scene().find("A"), nullptr);
+}
+
+TEST_F(SceneTest, ComponentMadeDuringAFrameStartsNextFrame) {
+    SceneObject& s = h.scene().createObject("S");
+    s.addComponent<Spawner>().tagName = "s";
+    journal().clear();
+    h.frame();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"s.start", "s.frame", "r.create", "s.gui"}));
+    journal().clear();
+    h.frame();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"b.start", "s.frame", "b.frame", "s.gui", "b.gui"}));
+}
+
+TEST_F(SceneTest, InactiveObjectsWaitToStartAndSkipFrameSteps) {
+    SceneObject& parent = h.scene().createObject("Parent");
+    SceneObject& child = h.scene().createObject("Child", &parent.transform());
+    Recorder& r = recorder(child, "c");
+    parent.setActive(false);
+    h.runFrames(3);
+    EXPECT_FALSE(r.started());
+    EXPECT_EQ(r.frames, 0);
+    EXPECT_FALSE(child.activeInHierarchy());
+    parent.setActive(true);
+    h.frame();
+    EXPECT_TRUE(r.started());
+    EXPECT_EQ(r.frames, 1);
+    r.setEnabled(false);
+    h.frame();
+    EXPECT_EQ(r.frames, 1);
+}
+
+TEST_F(SceneTest, RefsReadEmptyOnceTheTargetIsGone) {
+    SceneObject& o = h.scene().createObject("Doomed");
+    SceneObject& child = h.scene().createObject("Kid", &o.transform());
+    Recorder& r = recorder(child, "k");
+    Ref<SceneObject> ref(&o);
+    Ref<SceneObject> kid(&child);
+    Ref<Recorder> comp(&r);
+    Ref<Component> base = comp;
+    h.scene().destroy(o);
+    EXPECT_TRUE(ref) << "still there until the frame ends";
+    h.frame();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(kid) << "children go with their parent";
+    EXPECT_FALSE(comp);
+    EXPECT_FALSE(base);
+    // A new object in the freed slot is not the old one.
+    SceneObject& reborn = h.scene().createObject("Reborn");
+    EXPECT_FALSE(ref);
+    EXPECT_NE(ref.get(), &reborn);
+}
+
+TEST_F(SceneTest, DestroyingOneComponentKeepsItsObject) {
+    SceneObject& o = h.scene().createObject("Keep");
+    Recorder& r = recorder(o, "x");
+    Ref<Recorder> ref(&r);
+    h.scene().destroy(r);
+    h.frame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(h.scene().find("Keep"), &o);
+    EXPECT_TRUE(o.components().empty());
+}
+
+TEST_F(SceneTest, FindsByNameRootPathTagAndType) {
+    SceneObject& loader = h.scene().createObject("Loader");
+    SceneObject& inner = h.scene().createObject("Inner", &loader.transform());
+    SceneObject& other = h.scene().createObject("Inner");
+    inner.setTag("Special");
+    auto& r = recorder(inner, "i");
+    EXPECT_EQ(h.scene().find("/Loader"), &loader);
+    EXPECT_EQ(h.scene().find("/Loader/Inner"), &inner);
+    EXPECT_EQ(h.scene().find("/Inner"), &other) << "a root path names root objects only";
+    EXPECT_EQ(h.scene().find("/Nope"), nullptr);
+    EXPECT_EQ(h.scene().findWithTag("Special"), &inner);
+    EXPECT_EQ(h.scene().findComponent<Recorder>(), &r);
+    loader.setActive(false);
+    EXPECT_EQ(h.scene().findComponent<Recorder>(), nullptr);
+    EXPECT_EQ(h.scene().findComponent<Recorder>(true), &r);
+    EXPECT_EQ(loader.getComponentInChildren<Recorder>(true), &r);
+}
+
+TEST_F(SceneTest, MessagesReachEveryComponentOfTheNamedObject) {
+    SceneObject& m = h.scene().createObject("MenuManager");
+    recorder(m, "one");
+    recorder(m, "two");
+    journal().clear();
+    EXPECT_TRUE(h.scene().sendMessage("MenuManager", "IOS_MSG_SHARE_COMPLETED", "ok"));
+    EXPECT_FALSE(h.scene().sendMessage("Nobody", "X"));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"one.message:IOS_MSG_SHARE_COMPLETED(ok)",
+                                                   "two.message:IOS_MSG_SHARE_COMPLETED(ok)"}));
+}
+
+TEST_F(SceneTest, TimeScaleZeroStopsScaledTimeAndScaledRoutines) {
+    SceneObject& o = h.scene().createObject("Timer");
+    Recorder& r = recorder(o, "t");
+    int scaledCalls = 0, unscaledCalls = 0;
+    h.frame();
+    h.scene().schedule(r, 0.1f, TimeKind::Scaled, [&] { ++scaledCalls; });
+    h.scene().schedule(r, 0.1f, TimeKind::Unscaled, [&] { ++unscaledCalls; });
+    h.scene().time().setTimeScale(0);
+    const double scaledBefore = h.scene().time().time();
+    h.runFrames(12);
+    EXPECT_FLOAT_EQ(h.scene().time().deltaTime(), 0.0f);
+    EXPECT_NEAR(h.scene().time().unscaledDeltaTime(), 1.0 / 60.0, 1e-6);
+    EXPECT_DOUBLE_EQ(h.scene().time().time(), scaledBefore);
+    EXPECT_EQ(scaledCalls, 0);
+    EXPECT_EQ(unscaledCalls, 1);
+    h.scene().time().setTimeScale(1);
+    h.runFrames(7);
+    EXPECT_EQ(scaledCalls, 1);
+    EXPECT_EQ(h.scene().time().frameCount(), 20);
+}
+
+TEST_F(SceneTest, RoutinesOfDestroyedOwnersAreDropped) {
+    SceneObject& o = h.scene().createObject("Owner");
+    Recorder& r = recorder(o, "o");
+    int calls = 0;
+    h.scene().schedule(r, 0.05f, TimeKind::Scaled, [&] { ++calls; });
+    h.scene().destroy(o);
+    h.runFrames(10);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(SceneTest, QuitRunsTheQuitHooks) {
+    class QuitWatcher : public Component {
+    public:
+        void onApplicationQuit() override { ++*count; }
+        int* count = nullptr;
+    };
+    int count = 0;
+    h.scene().createObject("Q").addComponent<QuitWatcher>().count = &count;
+    h.queue([] {
+        InputEvent e;
+        e.type = InputEventType::Quit;
+        return e;
+    }());
+    h.frame();
+    EXPECT_TRUE(h.scene().quitRequested());
+    h.scene().applicationQuit();
+    EXPECT_EQ(count, 1);
+}
+
+} // namespace
