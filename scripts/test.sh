@@ -13,5 +13,4 @@ cmake --build "$build" -j"$(nproc)"
 export ALSOFT_DRIVERS=null
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
-[ -f engine/backend/sdl/SdlBackend.h ] && scripts/window-check.sh "$build"
-true
+scripts/window-check.sh "$build"

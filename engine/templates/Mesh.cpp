@@ -32,12 +32,11 @@ struct Builder {
         mesh.vertices.push_back({p, glm::normalize(n), uv});
         return static_cast<std::uint32_t>(mesh.vertices.size() - 1);
     }
-    // Triangles face the side their normals point to: wound clockwise as seen from there, which
-    // is front-facing in a left-handed view.
+    // Every triangle is wound the same way relative to its normals, so that the window backend's
+    // one front-face rule culls exactly the faces turned away from the camera.
     void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         const Vec3 pa = mesh.vertices[a].position, pb = mesh.vertices[b].position, pc = mesh.vertices[c].position;
         const Vec3 n = mesh.vertices[a].normal + mesh.vertices[b].normal + mesh.vertices[c].normal;
-        // cross(b - a, c - a) points away from the viewer for clockwise winding seen from outside
         if (glm::dot(glm::cross(pb - pa, pc - pa), n) > 0) std::swap(b, c);
         mesh.indices.insert(mesh.indices.end(), {a, b, c});
     }

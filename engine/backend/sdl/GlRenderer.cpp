@@ -1,0 +1,575 @@
+// [SECTION] Set-up and frame
+// [SECTION] Cameras
+// [SECTION] Opaque pass
+// [SECTION] Transparent pass
+// [SECTION] GUI
+// [SECTION] Staging
+// [SECTION] Drawing
+// [SECTION] Reading the screen
+#include "engine/backend/sdl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/gui/Gui.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/templates/Material.h"
+#include "engine/templates/Mesh.h"
+
+namespace engine::sdl {
+
+namespace {
+
+bool visible(const Component& c, const Camera& camera) {
+    return !c.destroying() && c.isActiveAndEnabled() &&
+           (camera.cullingMask & Layers::bit(c.object().layer())) != 0;
+}
+
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// Where a text anchor's point lies in a rectangle, and the line alignment that goes with it.
+Vec2 anchorPoint(const Rect& r, TextAnchor anchor) {
+    const int a = static_cast<int>(anchor);
+    const float x = a % 3 == 0 ? r.x : a % 3 == 1 ? r.x + r.width * 0.5f : r.x + r.width;
+    const float y = a / 3 == 0 ? r.y + r.height : a / 3 == 1 ? r.y + r.height * 0.5f : r.y;
+    return {x, y};
+}
+
+TextAlignment alignmentFor(TextAnchor anchor) {
+    const int column = static_cast<int>(anchor) % 3;
+    return column == 0   ? TextAlignment::Left
+           : column == 1 ? TextAlignment::Center
+                         : TextAlignment::Right;
+}
+
+const Material& fallbackMaterial() {
+    static const Material plain; // lit white: a renderer with no material still shows its shape
+    return plain;
+}
+
+} // namespace
+
+// [SECTION] Set-up and frame
+
+GlRenderer::~GlRenderer() {
+    if (!ready_) return;
+    resources_.reset();
+    glDeleteProgram(meshProgram_.id);
+    glDeleteProgram(quadProgram_.id);
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteBuffers(1, &quadBuffer_);
+    glDeleteBuffers(1, &quadIndices_);
+    glDeleteVertexArrays(1, &quadVao_);
+}
+
+bool GlRenderer::init(bool es, std::string& error) {
+    es_ = es;
+    if (!buildMeshProgram(es, meshProgram_, error) || !buildQuadProgram(es, quadProgram_, error))
+        return false;
+    resources_ = std::make_unique<GlResources>();
+    glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &quadBuffer_);
+    glGenBuffers(1, &quadIndices_);
+    glGenVertexArrays(1, &quadVao_);
+
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(kUv);
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+    glBindVertexArray(0);
+    ensureQuadIndices(4096);
+
+    glUseProgram(meshProgram_.id);
+    glUniform1i(meshProgram_.texture, 0);
+    glUseProgram(quadProgram_.id);
+    glUniform1i(quadProgram_.texture, 0);
+    glUseProgram(0);
+
+    staged_.reserve(1024);
+    opaque_.reserve(1024);
+    transparent_.reserve(512);
+    instances_.reserve(1024);
+    quads_.reserve(4 * 4096);
+    commands_.reserve(256);
+    glyphs_.reserve(512);
+    particleOrder_.reserve(1024);
+    ready_ = glGetError() == GL_NO_ERROR;
+    if (!ready_) error = "the graphics driver refused the renderer's buffers";
+    return ready_;
+}
+
+void GlRenderer::beginFrame(Size drawable, const RectInt& view) {
+    drawable_ = drawable;
+    view_ = view;
+    // Black everywhere first: the bars around the game view stay so.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawable.width, drawable.height);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::endFrame(Texture* capture) {
+    if (capture) {
+        capture->resize(view_.width, view_.height);
+        readScreen({0, 0, view_.width, view_.height}, *capture, 0, 0);
+    }
+    lastDrawCalls_ = drawCalls_;
+    drawCalls_ = 0;
+}
+
+// [SECTION] Cameras
+
+bool GlRenderer::bindCamera(Camera& camera, RectInt& viewport) {
+    viewport = camera.pixelRect();
+    if (camera.targetTexture) {
+        const GLuint framebuffer = resources_->target(*camera.targetTexture);
+        if (!framebuffer) return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        viewport.x += view_.x;
+        viewport.y += view_.y;
+    }
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    return true;
+}
+
+void GlRenderer::drawCamera(Camera& camera, Render& world) {
+    if (!ready_) return;
+    RectInt viewport;
+    if (!bindCamera(camera, viewport)) return;
+    glDepthMask(GL_TRUE);
+    if (camera.clearFlags == ClearFlags::Color) {
+        const Color& c = camera.background;
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (camera.clearFlags == ClearFlags::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    View view;
+    view.view = camera.viewMatrix();
+    view.viewProj = camera.projectionMatrix() * view.view;
+    view.right = camera.transform().right();
+    view.up = camera.transform().up();
+
+    instances_.clear();
+    quads_.clear();
+    commands_.clear();
+    collectOpaque(camera, world);
+    collectTransparent(camera, world, view);
+    uploadStreams();
+    execute(view, &world);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// [SECTION] Opaque pass
+
+void GlRenderer::collectOpaque(const Camera& camera, Render& world) {
+    staged_.clear();
+    opaque_.clear();
+    for (MeshRenderer* r : world.meshes()) {
+        if (!r->mesh() || !visible(*r, camera)) continue;
+        const Material* m = r->drawnMaterial(0);
+        if (!m) m = &fallbackMaterial();
+        if (m->transparent()) continue;
+        staged_.push_back(
+            {r->transform().localToWorld(), m->mainColor(), Vec4(m->number("_Glow", 0), 0, 0, 0)});
+        opaque_.push_back({r->mesh(), m->texture("_MainTex"), m->shader == Shader::Lit,
+                           static_cast<std::uint32_t>(staged_.size() - 1)});
+    }
+    // One instanced draw per (mesh, look): sort so that equal keys sit together.
+    std::sort(opaque_.begin(), opaque_.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
+        if (a.mesh != b.mesh) return std::less<>()(a.mesh, b.mesh);
+        if (a.texture != b.texture) return std::less<>()(a.texture, b.texture);
+        if (a.lit != b.lit) return a.lit < b.lit;
+        return a.index < b.index;
+    });
+    for (const OpaqueItem& item : opaque_)
+        addInstance(item.mesh, item.texture, item.lit, Blend::Opaque, staged_[item.index]);
+}
+
+// [SECTION] Transparent pass
+
+void GlRenderer::collectTransparent(const Camera& camera, Render& world, const View& view) {
+    transparent_.clear();
+    auto depthOf = [&](const Component& c) {
+        return (view.view * Vec4(c.transform().position(), 1.0f)).z;
+    };
+    auto add = [&](ItemKind kind, Component& c, int order, int queue) {
+        transparent_.push_back(
+            {kind, &c, order, queue, depthOf(c), static_cast<std::uint32_t>(transparent_.size())});
+    };
+    for (MeshRenderer* r : world.meshes()) {
+        const Material* m = r->drawnMaterial(0);
+        if (!r->mesh() || !m || !m->transparent() || !visible(*r, camera)) continue;
+        add(ItemKind::Mesh, *r, r->sortingOrder, m->renderQueue);
+    }
+    for (SpriteRenderer* s : world.sprites())
+        if (visible(*s, camera)) add(ItemKind::Sprite, *s, s->sortingOrder, 0);
+    for (TextMesh* t : world.texts())
+        if (t->font() && visible(*t, camera)) add(ItemKind::Text, *t, t->sortingOrder, 0);
+    for (ParticleSystem* p : world.particles())
+        if (p->particleCount() > 0 && visible(*p, camera))
+            add(ItemKind::Particles, *p, p->sortingOrder, 0);
+
+    std::sort(transparent_.begin(), transparent_.end(), [](const SortItem& a, const SortItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.depth != b.depth) return a.depth > b.depth; // far first
+        return a.n < b.n;
+    });
+    for (const SortItem& item : transparent_) stageTransparent(item, view);
+}
+
+void GlRenderer::stageTransparent(const SortItem& item, const View& view) {
+    switch (item.kind) {
+    case ItemKind::Mesh: {
+        auto& r = static_cast<MeshRenderer&>(*item.component);
+        const Material& m = *r.drawnMaterial(0);
+        const Blend blend = m.shader == Shader::Additive ? Blend::Additive : Blend::Alpha;
+        addInstance(
+            r.mesh(), m.texture("_MainTex"), false, blend,
+            {r.transform().localToWorld(), m.mainColor(), Vec4(m.number("_Glow", 0), 0, 0, 0)});
+        return;
+    }
+    case ItemKind::Sprite:
+        addSprite(static_cast<SpriteRenderer&>(*item.component));
+        return;
+    case ItemKind::Text:
+        addText(static_cast<TextMesh&>(*item.component));
+        return;
+    case ItemKind::Particles:
+        addParticles(static_cast<ParticleSystem&>(*item.component), view);
+        return;
+    }
+}
+
+void GlRenderer::addSprite(SpriteRenderer& s) {
+    // Like a quad mesh: in the object's x/y plane, seen the right way round from its -z side.
+    const Mat4 m = s.transform().localToWorld();
+    const float hx = s.size.x * 0.5f, hy = s.size.y * 0.5f;
+    const Vec3 corners[4] = {Vec3(m * Vec4(-hx, -hy, 0, 1)), Vec3(m * Vec4(hx, -hy, 0, 1)),
+                             Vec3(m * Vec4(hx, hy, 0, 1)), Vec3(m * Vec4(-hx, hy, 0, 1))};
+    float u0 = s.uvRect.x, v0 = s.uvRect.y, u1 = s.uvRect.z, v1 = s.uvRect.w;
+    if (s.flipX) std::swap(u0, u1);
+    if (s.flipY) std::swap(v0, v1);
+    const Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    addQuad(s.sprite, s.additive ? Blend::Additive : Blend::Alpha, corners, uv, s.color);
+}
+
+void GlRenderer::addText(TextMesh& text) {
+    const Mat4 m = text.transform().localToWorld();
+    const Texture* atlas = &text.font()->atlas();
+    for (const GlyphQuad& g : text.quads()) {
+        const Vec3 corners[4] = {
+            Vec3(m * Vec4(g.min.x, g.min.y, 0, 1)), Vec3(m * Vec4(g.max.x, g.min.y, 0, 1)),
+            Vec3(m * Vec4(g.max.x, g.max.y, 0, 1)), Vec3(m * Vec4(g.min.x, g.max.y, 0, 1))};
+        const Vec2 uv[4] = {g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax, {g.uvMin.x, g.uvMax.y}};
+        addQuad(atlas, Blend::Alpha, corners, uv, g.color);
+    }
+}
+
+void GlRenderer::addParticles(ParticleSystem& system, const View& view) {
+    const auto& particles = system.particles();
+    particleOrder_.clear();
+    for (std::uint32_t i = 0; i < particles.size(); ++i)
+        particleOrder_.emplace_back((view.view * Vec4(particles[i].position, 1.0f)).z, i);
+    // Added light does not care about order; smoke drawn over itself does.
+    if (!system.additive)
+        std::sort(particleOrder_.begin(), particleOrder_.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+
+    const Texture* texture = system.texture ? system.texture : &resources_->dotTexture();
+    const Blend blend = system.additive ? Blend::Additive : Blend::Alpha;
+    const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& [depth, index] : particleOrder_) {
+        const Particle& p = particles[index];
+        const float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+        Color c = p.color;
+        if (system.fadeOut) c.a *= 1.0f - life;
+        const float half = 0.5f * p.size * lerp(1.0f, system.endSize, life);
+        // Facing the camera, turned by the particle's own spin.
+        const float a = p.rotation * kDegToRad;
+        const Vec3 r = (view.right * std::cos(a) + view.up * std::sin(a)) * half;
+        const Vec3 u = (view.up * std::cos(a) - view.right * std::sin(a)) * half;
+        const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
+                                 p.position - r + u};
+        addQuad(texture, blend, corners, uv, c);
+    }
+}
+
+// [SECTION] GUI
+
+void GlRenderer::drawGui(Gui& gui) {
+    if (!ready_) return;
+    instances_.clear();
+    quads_.clear();
+    commands_.clear();
+    for (const GuiDraw& d : gui.draws()) stageGuiDraw(gui, d);
+    if (commands_.empty()) return;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(view_.x, view_.y, view_.width, view_.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view_.x, view_.y, view_.width, view_.height);
+    View view;
+    view.viewProj = glm::ortho(0.0f, static_cast<float>(view_.width), 0.0f,
+                               static_cast<float>(view_.height), -1.0f, 1.0f);
+    uploadStreams();
+    execute(view, nullptr);
+}
+
+void GlRenderer::stageGuiDraw(Gui& gui, const GuiDraw& d) {
+    const Rect& r = d.rect;
+    const Vec2 full[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    switch (d.kind) {
+    case GuiDrawKind::Texture:
+    case GuiDrawKind::Rect: {
+        const Vec3 corners[4] = {{r.x, r.y, 0},
+                                 {r.x + r.width, r.y, 0},
+                                 {r.x + r.width, r.y + r.height, 0},
+                                 {r.x, r.y + r.height, 0}};
+        addQuad(d.kind == GuiDrawKind::Texture ? d.texture : nullptr, Blend::Alpha, corners, full,
+                d.color);
+        return;
+    }
+    case GuiDrawKind::Label: {
+        if (!d.font || d.textLength == 0) return;
+        TextStyle style;
+        style.size = d.fontSize;
+        style.anchor = d.anchor;
+        style.alignment = alignmentFor(d.anchor);
+        style.color = d.color;
+        glyphs_.clear();
+        d.font->layout(gui.text(d), style, glyphs_);
+        const Vec2 o = anchorPoint(r, d.anchor);
+        const Texture* atlas = &d.font->atlas();
+        for (const GlyphQuad& g : glyphs_) {
+            const Vec3 corners[4] = {{o.x + g.min.x, o.y + g.min.y, 0},
+                                     {o.x + g.max.x, o.y + g.min.y, 0},
+                                     {o.x + g.max.x, o.y + g.max.y, 0},
+                                     {o.x + g.min.x, o.y + g.max.y, 0}};
+            const Vec2 uv[4] = {g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax, {g.uvMin.x, g.uvMax.y}};
+            addQuad(atlas, Blend::Alpha, corners, uv, g.color);
+        }
+        return;
+    }
+    }
+}
+
+// [SECTION] Staging
+
+void GlRenderer::addInstance(const Mesh* mesh, const Texture* texture, bool lit, Blend blend,
+                             const Instance& instance) {
+    const auto index = static_cast<std::uint32_t>(instances_.size());
+    instances_.push_back(instance);
+    if (!commands_.empty()) {
+        Command& last = commands_.back();
+        if (!last.quads && last.mesh == mesh && last.texture == texture && last.lit == lit &&
+            last.blend == blend && last.first + last.count == index) {
+            ++last.count;
+            return;
+        }
+    }
+    commands_.push_back({false, blend, lit, mesh, texture, index, 1});
+}
+
+void GlRenderer::addQuad(const Texture* texture, Blend blend, const Vec3 (&corners)[4],
+                         const Vec2 (&uv)[4], const Color& color) {
+    const auto index = static_cast<std::uint32_t>(quads_.size() / 4);
+    const std::uint8_t c[4] = {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+    for (int k = 0; k < 4; ++k) quads_.push_back({corners[k], uv[k], {c[0], c[1], c[2], c[3]}});
+    if (!commands_.empty()) {
+        Command& last = commands_.back();
+        if (last.quads && last.texture == texture && last.blend == blend &&
+            last.first + last.count == index) {
+            ++last.count;
+            return;
+        }
+    }
+    commands_.push_back({true, blend, false, nullptr, texture, index, 1});
+}
+
+void GlRenderer::ensureQuadIndices(std::size_t quads) {
+    if (quads <= quadIndexCapacity_) return;
+    std::size_t capacity = std::max<std::size_t>(quadIndexCapacity_, 1024);
+    while (capacity < quads) capacity *= 2;
+    std::vector<std::uint32_t> indices(capacity * 6);
+    for (std::size_t q = 0; q < capacity; ++q) {
+        const auto v = static_cast<std::uint32_t>(q * 4);
+        const std::uint32_t pattern[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+        std::memcpy(&indices[q * 6], pattern, sizeof pattern);
+    }
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    quadIndexCapacity_ = capacity;
+}
+
+void GlRenderer::uploadStreams() {
+    // Orphan and refill: the driver hands us fresh memory instead of waiting on the last draw.
+    if (!instances_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance));
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
+    }
+    if (!quads_.empty()) {
+        ensureQuadIndices(quads_.size() / 4);
+        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+        const auto bytes = static_cast<GLsizeiptr>(quads_.size() * sizeof(QuadVertex));
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, quads_.data());
+    }
+}
+
+// [SECTION] Drawing
+
+void GlRenderer::setBlend(Blend blend) {
+    switch (blend) {
+    case Blend::Opaque:
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        return;
+    case Blend::Alpha:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        return;
+    case Blend::Additive:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        return;
+    }
+}
+
+void GlRenderer::execute(const View& view, Render* world) {
+    const bool gui = world == nullptr;
+    if (gui)
+        glDisable(GL_DEPTH_TEST);
+    else
+        glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Our meshes wind their triangles so that, seen from outside through the left-handed
+    // projection, they land counter-clockwise on screen: GL's own front.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE0);
+
+    glUseProgram(meshProgram_.id);
+    glUniformMatrix4fv(meshProgram_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    if (world) {
+        const Light* sun = world->sun();
+        const Vec3 toLight = sun ? -sun->direction() : Vec3(0, 1, 0);
+        const Vec3 light = sun ? Vec3(sun->color) * sun->intensity : Vec3(0.0f);
+        glUniform3fv(meshProgram_.toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(meshProgram_.lightColor, 1, glm::value_ptr(light));
+        glUniform3fv(meshProgram_.ambient, 1, glm::value_ptr(Vec3(world->ambient)));
+    }
+    glUseProgram(quadProgram_.id);
+    glUniformMatrix4fv(quadProgram_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+
+    GLuint program = quadProgram_.id;
+    for (const Command& cmd : commands_) {
+        setBlend(cmd.blend);
+        const GLuint texture = resources_->texture(cmd.texture); // uploads a grown font atlas now
+        if (cmd.quads) {
+            if (program != quadProgram_.id) glUseProgram(program = quadProgram_.id);
+            glDisable(GL_CULL_FACE); // sprites and glyphs may be seen from behind
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glBindVertexArray(quadVao_);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.count * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.first) * 6 *
+                                                   sizeof(std::uint32_t)));
+            ++drawCalls_;
+            continue;
+        }
+        const GlMesh* mesh = resources_->mesh(*cmd.mesh, instanceBuffer_);
+        if (!mesh) continue;
+        if (program != meshProgram_.id) glUseProgram(program = meshProgram_.id);
+        glUniform1i(meshProgram_.lit, cmd.lit ? 1 : 0);
+        glEnable(GL_CULL_FACE);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindVertexArray(mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        // GLES 3.0 has no base instance: point the instance attributes at this run instead.
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const std::uintptr_t base = static_cast<std::uintptr_t>(cmd.first) * sizeof(Instance);
+        for (GLuint column = 0; column < 4; ++column)
+            glVertexAttribPointer(kModel0 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + column * sizeof(Vec4)));
+        glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(kParams, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, params)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(cmd.count));
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+// [SECTION] Reading the screen
+
+bool GlRenderer::readScreen(const RectInt& region, Texture& into, int destX, int destY) {
+    if (!ready_ || region.width <= 0 || region.height <= 0) return false;
+    // Only what lies inside the game view can be read.
+    const int x0 = std::max(0, region.x), y0 = std::max(0, region.y);
+    const int x1 = std::min(view_.width, region.x + region.width),
+              y1 = std::min(view_.height, region.y + region.height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    const int w = x1 - x0, h = y1 - y0;
+    readBack_.resize(static_cast<std::size_t>(w) * h * 4);
+    // The window's own framebuffer: reading it resolves the multisampling as it goes.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(view_.x + x0, view_.y + y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+
+    // Both keep rows bottom-up; the picture is opaque whatever the blending left in alpha.
+    auto& bytes = into.mutableBytes();
+    const int dx = destX + (x0 - region.x), dy = destY + (y0 - region.y);
+    for (int row = 0; row < h; ++row) {
+        const int ty = dy + row;
+        if (ty < 0 || ty >= into.height()) continue;
+        for (int col = 0; col < w; ++col) {
+            const int tx = dx + col;
+            if (tx < 0 || tx >= into.width()) continue;
+            std::uint8_t* to = &bytes[(static_cast<std::size_t>(ty) * into.width() + tx) * 4];
+            const std::uint8_t* from = &readBack_[(static_cast<std::size_t>(row) * w + col) * 4];
+            std::memcpy(to, from, 3);
+            to[3] = 255;
+        }
+    }
+    into.apply();
+    return true;
+}
+
+} // namespace engine::sdl

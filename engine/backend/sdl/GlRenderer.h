@@ -1,0 +1,132 @@
+#pragma once
+// The window's renderer: OpenGL 3.3 core or GLES 3.0. Each camera's view is drawn in two passes:
+// opaque meshes, instanced per (mesh, look), then the transparent things (meshes with see-through
+// materials, sprites, text meshes, particles) sorted back to front with consecutive quads of one
+// texture batched into one draw. The GUI layer goes on top in screen pixels. Everything is in
+// the letterboxed game view: pixel (0, 0) is its bottom-left corner.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "engine/backend/sdl/GlResources.h"
+#include "engine/backend/sdl/GlShaders.h"
+#include "engine/backend/sdl/ViewLayout.h"
+#include "engine/render/Render.h"
+
+namespace engine::sdl {
+
+class GlRenderer : public Renderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Builds the shaders and buffers on the current context; false with `error` set.
+    bool init(bool es, std::string& error);
+
+    // The backend brackets every frame: the drawable and the letterboxed game view inside it.
+    void beginFrame(Size drawable, const RectInt& view);
+    // Copies the finished frame into `capture` when given, then closes the frame's count.
+    void endFrame(Texture* capture);
+
+    void drawCamera(Camera& camera, Render& world) override;
+    void drawGui(Gui& gui) override;
+    bool readScreen(const RectInt& region, Texture& into, int destX, int destY) override;
+    int drawCalls() const override { return lastDrawCalls_; }
+
+private:
+    enum class Blend { Opaque, Alpha, Additive };
+    enum class ItemKind { Mesh, Sprite, Text, Particles };
+
+    struct Instance {
+        Mat4 model;
+        Color color;
+        Vec4 params; // x: glow
+    };
+    struct QuadVertex {
+        Vec3 position;
+        Vec2 uv;
+        std::uint8_t color[4];
+    };
+    // One opaque mesh renderer, keyed for batching.
+    struct OpaqueItem {
+        const Mesh* mesh;
+        const Texture* texture;
+        bool lit;
+        std::uint32_t index; // into the frame's staged instances
+    };
+    // One transparent thing, sorted back to front.
+    struct SortItem {
+        ItemKind kind;
+        Component* component;
+        int order;       // sorting order: higher draws later
+        int queue;       // material render queue: higher draws later
+        float depth;     // distance in front of the camera
+        std::uint32_t n; // discovery order, for a stable result
+    };
+    // One draw: a run of mesh instances or of quads.
+    struct Command {
+        bool quads;
+        Blend blend;
+        bool lit;
+        const Mesh* mesh;
+        const Texture* texture;
+        std::uint32_t first, count;
+    };
+    struct View {
+        Mat4 viewProj{1.0f};
+        Mat4 view{1.0f};
+        Vec3 right{1, 0, 0}, up{0, 1, 0};
+    };
+
+    // [SECTION] Passes
+    bool bindCamera(Camera& camera, RectInt& viewport);
+    void collectOpaque(const Camera& camera, Render& world);
+    void collectTransparent(const Camera& camera, Render& world, const View& view);
+    void stageTransparent(const SortItem& item, const View& view);
+    void stageGuiDraw(Gui& gui, const GuiDraw& draw);
+    void execute(const View& view, Render* world);
+
+    // [SECTION] Staging
+    void addInstance(const Mesh* mesh, const Texture* texture, bool lit, Blend blend,
+                     const Instance& instance);
+    void addQuad(const Texture* texture, Blend blend, const Vec3 (&corners)[4], const Vec2 (&uv)[4],
+                 const Color& color);
+    void addParticles(ParticleSystem& system, const View& view);
+    void addText(TextMesh& text);
+    void addSprite(SpriteRenderer& sprite);
+    void uploadStreams();
+    void ensureQuadIndices(std::size_t quads);
+    void setBlend(Blend blend);
+
+    bool ready_ = false;
+    bool es_ = false;
+    std::unique_ptr<GlResources> resources_; // made once the context exists
+    MeshProgram meshProgram_;
+    QuadProgram quadProgram_;
+    GLuint instanceBuffer_ = 0;
+    GLuint quadVao_ = 0, quadBuffer_ = 0, quadIndices_ = 0;
+    std::size_t quadIndexCapacity_ = 0; // in quads
+
+    Size drawable_;
+    RectInt view_;
+    int drawCalls_ = 0;
+    int lastDrawCalls_ = 0;
+
+    // Reused every pass, so a steady frame allocates nothing.
+    std::vector<Instance> staged_; // opaque instances before sorting
+    std::vector<OpaqueItem> opaque_;
+    std::vector<SortItem> transparent_;
+    std::vector<Instance> instances_; // the pass's instance stream, in draw order
+    std::vector<QuadVertex> quads_;   // the pass's quad stream, four vertices a quad
+    std::vector<Command> commands_;
+    std::vector<GlyphQuad> glyphs_;
+    std::vector<std::pair<float, std::uint32_t>> particleOrder_;
+    std::vector<std::uint8_t> readBack_;
+};
+
+} // namespace engine::sdl

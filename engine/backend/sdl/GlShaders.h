@@ -1,0 +1,34 @@
+#pragma once
+// The renderer's two shader programs: meshes (instanced, lit or unlit) and textured quads
+// (sprites, text, particles, the GUI). One source for both desktop GL 3.3 core and GLES 3.0;
+// only the version line differs.
+#include <string>
+
+#include <epoxy/gl.h>
+
+namespace engine::sdl {
+
+struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, texture = -1, lit = -1, toLight = -1, lightColor = -1, ambient = -1;
+};
+
+struct QuadProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, texture = -1;
+};
+
+// Vertex attribute slots shared by the shaders and the vertex arrays.
+enum AttributeSlot : GLuint {
+    kPosition = 0,
+    kNormal = 1,
+    kUv = 2,
+    kModel0 = 3, // four columns: 3..6
+    kColor = 7,
+    kParams = 8, // x: glow
+};
+
+bool buildMeshProgram(bool es, MeshProgram& out, std::string& error);
+bool buildQuadProgram(bool es, QuadProgram& out, std::string& error);
+
+} // namespace engine::sdl
