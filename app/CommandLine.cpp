@@ -48,30 +48,40 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             return true;
         };
         std::string v;
-        if (a == "--help" || a == "-h") c.help = true;
-        else if (a == "--version") c.version = true;
-        else if (a == "--headless") c.headless = true;
-        else if (a == "--mute") c.mute = true;
-        else if (a == "--fullscreen") c.fullscreen = true;
+        if (a == "--help" || a == "-h")
+            c.help = true;
+        else if (a == "--version")
+            c.version = true;
+        else if (a == "--headless")
+            c.headless = true;
+        else if (a == "--mute")
+            c.mute = true;
+        else if (a == "--fullscreen")
+            c.fullscreen = true;
         else if (a == "--frames") {
             if (!value(v)) return false;
-            if (!number(v, c.frames) || c.frames < 0) return error = "--frames takes a whole number, not \"" + v + "\"", false;
+            if (!number(v, c.frames) || c.frames < 0)
+                return error = "--frames takes a whole number, not \"" + v + "\"", false;
         } else if (a == "--dt") {
             if (!value(v)) return false;
             double dt = 0;
-            if (!number(v, dt) || !(dt > 0) || dt > 1) return error = "--dt takes seconds above 0 and at most 1, not \"" + v + "\"", false;
+            if (!number(v, dt) || !(dt > 0) || dt > 1)
+                return error = "--dt takes seconds above 0 and at most 1, not \"" + v + "\"", false;
             c.dt = dt;
         } else if (a == "--size") {
             if (!value(v)) return false;
             const auto x = v.find('x');
-            if (x == std::string::npos || !number(v.substr(0, x), c.width) || !number(v.substr(x + 1), c.height) ||
-                c.width < 16 || c.height < 16 || c.width > 16384 || c.height > 16384)
-                return error = "--size takes WxH in pixels, such as 768x1024, not \"" + v + "\"", false;
+            if (x == std::string::npos || !number(v.substr(0, x), c.width) ||
+                !number(v.substr(x + 1), c.height) || c.width < 16 || c.height < 16 ||
+                c.width > 16384 || c.height > 16384)
+                return error = "--size takes WxH in pixels, such as 768x1024, not \"" + v + "\"",
+                       false;
         } else if (a == "--save-dir") {
             if (!value(c.saveDir)) return false;
         } else if (a == "--platform") {
             if (!value(v)) return false;
-            if (!engine::platformFromName(v, c.platform)) return error = "--platform is desktop, android or ios, not \"" + v + "\"", false;
+            if (!engine::platformFromName(v, c.platform))
+                return error = "--platform is desktop, android or ios, not \"" + v + "\"", false;
         } else if (a == "--input") {
             if (!value(c.inputFile)) return false;
         } else if (a == "--record") {
@@ -87,16 +97,19 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
         } else if (a == "--start-time") {
             if (!value(v)) return false;
             std::int64_t ticks = 0;
-            if (!number(v, ticks) || ticks < 0) return error = "--start-time takes ticks, not \"" + v + "\"", false;
+            if (!number(v, ticks) || ticks < 0)
+                return error = "--start-time takes ticks, not \"" + v + "\"", false;
             c.startTicks = ticks;
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            if (!number(v, c.seed)) return error = "--seed takes a whole number, not \"" + v + "\"", false;
+            if (!number(v, c.seed))
+                return error = "--seed takes a whole number, not \"" + v + "\"", false;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;
         }
     }
-    if (!c.recordFile.empty() && !c.replayFile.empty()) return error = "--record and --replay do not go together", false;
+    if (!c.recordFile.empty() && !c.replayFile.empty())
+        return error = "--record and --replay do not go together", false;
     return true;
 }

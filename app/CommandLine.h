@@ -9,13 +9,13 @@
 
 struct CommandLine {
     bool headless = false;
-    std::int64_t frames = -1;          // -1: until the window closes
-    std::optional<double> dt;          // fixed frame time; headless default 1/60
+    std::int64_t frames = -1; // -1: until the window closes
+    std::optional<double> dt; // fixed frame time; headless default 1/60
     int width = 768, height = 1024;
     std::string saveDir;
     engine::PlatformKind platform = engine::PlatformKind::Desktop;
     std::string inputFile, recordFile, replayFile, stateFile, screenshotFile;
-    std::string resources;             // the resource folder (default: the one built with)
+    std::string resources; // the resource folder (default: the one built with)
     bool mute = false, fullscreen = false;
     std::optional<std::int64_t> startTicks;
     std::uint32_t seed = 12345;

@@ -68,7 +68,8 @@ bool saveScreenshot(const engine::Texture& picture, const std::string& path) {
 int main(int argc, char** argv) {
     CommandLine c;
     std::string error;
-    if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), c, error)) return fail("gyrolla: " + error, 2);
+    if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), c, error))
+        return fail("gyrolla: " + error, 2);
     if (c.help) {
         std::fputs(usageText(), stdout);
         return 0;
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
     if (!backend) return fail("gyrolla: cannot open a window: " + error);
 
     engine::RuntimeOptions options;
-    options.resources = c.resources.empty() ? std::filesystem::path(GYROLLA_RESOURCE_DIR) : std::filesystem::path(c.resources);
+    options.resources = c.resources.empty() ? std::filesystem::path(GYROLLA_RESOURCE_DIR)
+                                            : std::filesystem::path(c.resources);
     options.saveFolder = c.saveDir;
     options.platform = c.platform;
     options.mute = c.mute;
@@ -91,12 +93,14 @@ int main(int argc, char** argv) {
         return fail("gyrolla: no resource folder at \"" + options.resources.string() + "\"");
     engine::Runtime runtime(*backend, options);
     if (!runtime.ok()) return fail("gyrolla: cannot start");
-    engine::log(std::string("gyrolla ") + GYROLLA_VERSION + " on the " + backend->name() + " backend, acting as " +
-                engine::platformName(c.platform) + ", saving to " + runtime.platform().saveFolder().string());
+    engine::log(std::string("gyrolla ") + GYROLLA_VERSION + " on the " + backend->name() +
+                " backend, acting as " + engine::platformName(c.platform) + ", saving to " +
+                runtime.platform().saveFolder().string());
     if (!startGame(runtime)) return fail("gyrolla: the game could not start");
 
     engine::InputScript script;
-    if (!c.inputFile.empty() && !engine::InputScript::load(c.inputFile, script)) return fail("gyrolla: bad --input", 2);
+    if (!c.inputFile.empty() && !engine::InputScript::load(c.inputFile, script))
+        return fail("gyrolla: bad --input", 2);
 
     engine::Texture screenshot;
     engine::RunOptions run;
@@ -132,6 +136,8 @@ int main(int argc, char** argv) {
         if (screenshot.width() == 0 || !saveScreenshot(screenshot, c.screenshotFile))
             engine::logError("gyrolla: no screenshot was taken");
     }
-    if (!c.stateFile.empty() && !engine::StateSummary::instance().write(runtime.scene(), c.stateFile)) return 1;
+    if (!c.stateFile.empty() &&
+        !engine::StateSummary::instance().write(runtime.scene(), c.stateFile))
+        return 1;
     return 0;
 }

@@ -21,8 +21,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -76,7 +80,8 @@ void BM_Frame(benchmark::State& state) {
     state.counters["components"] = static_cast<double>(h.scene().components().size());
     state.counters["colliders"] = static_cast<double>(h.scene().physics().colliderCount());
     state.counters["contacts"] = static_cast<double>(h.scene().physics().contactCount());
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 

@@ -27,7 +27,8 @@ void Audio::renderStep() {
     const double dt = scene_.time().unscaledDeltaTime();
     for (AudioSource* s : sources_) {
         // A source whose object went inactive falls silent, as it would on the phone.
-        if (!s->object().activeInHierarchy() && s->state() != AudioSource::State::Stopped) s->stop();
+        if (!s->object().activeInHierarchy() && s->state() != AudioSource::State::Stopped)
+            s->stop();
         s->advance(dt);
     }
     if (device_) device_->update(sources_, muted_);

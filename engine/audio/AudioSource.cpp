@@ -14,8 +14,12 @@ void AudioSource::setClip(AudioClip* clip) {
     clip_ = clip;
 }
 
-void AudioSource::setVolume(float v) { volume_ = std::clamp(v, 0.0f, 1.0f); }
-void AudioSource::setPitch(float p) { pitch_ = std::clamp(p, -3.0f, 3.0f); }
+void AudioSource::setVolume(float v) {
+    volume_ = std::clamp(v, 0.0f, 1.0f);
+}
+void AudioSource::setPitch(float p) {
+    pitch_ = std::clamp(p, -3.0f, 3.0f);
+}
 
 void AudioSource::play() {
     if (!clip_) return;
@@ -95,7 +99,8 @@ void AudioSource::onStart() {
 }
 
 void AudioSource::readTemplate(TemplateReader& r) {
-    // keys: clip (sound path), volume (1), pitch (1), loop (false), mute (false), playOnAwake (false)
+    // keys: clip (sound path), volume (1), pitch (1), loop (false), mute (false), playOnAwake
+    // (false)
     clip_ = r.clip("clip");
     setVolume(r.number("volume", 1));
     setPitch(r.number("pitch", 1));

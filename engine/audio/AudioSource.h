@@ -18,7 +18,7 @@ public:
     // Changing the clip stops what plays.
     void setClip(AudioClip* clip);
     float volume() const { return volume_; }
-    void setVolume(float v);            // clamped to 0..1
+    void setVolume(float v); // clamped to 0..1
     float pitch() const { return pitch_; }
     void setPitch(float p);
     bool loop = false;
@@ -55,10 +55,10 @@ private:
     float volume_ = 1;
     float pitch_ = 1;
     State state_ = State::Stopped;
-    double position_ = 0;  // seconds into the clip
-    double delay_ = 0;     // left before a delayed start
+    double position_ = 0; // seconds into the clip
+    double delay_ = 0;    // left before a delayed start
     std::uint32_t startCount_ = 0;
-    bool fresh_ = false;   // started this frame: its clock runs from the next one
+    bool fresh_ = false; // started this frame: its clock runs from the next one
 };
 
 } // namespace engine

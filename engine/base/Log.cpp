@@ -15,7 +15,9 @@ LogLevel levelOf(std::string_view line) {
     return LogLevel::Info;
 }
 
-void log(std::string_view line) { LogCapture::instance().add(line); }
+void log(std::string_view line) {
+    LogCapture::instance().add(line);
+}
 
 void logError(std::string_view message) {
     if (message.starts_with(kErrorPrefix)) return log(message);
@@ -59,7 +61,9 @@ void LogCapture::reset() {
     lastError_.clear();
 }
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 std::size_t LogCapture::count(std::string_view text) const {
     std::size_t n = 0;

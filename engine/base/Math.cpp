@@ -42,14 +42,19 @@ Quat lookRotation(const Vec3& forward, const Vec3& up) {
     if (len < 1e-6f) return kIdentityQuat;
     const Vec3 f = forward / len;
     Vec3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) r = std::abs(f.y) > 0.5f ? Vec3(1, 0, 0) : glm::cross(Vec3(0, 1, 0), f);
+    if (glm::length(r) < 1e-6f)
+        r = std::abs(f.y) > 0.5f ? Vec3(1, 0, 0) : glm::cross(Vec3(0, 1, 0), f);
     r = glm::normalize(r);
     const Vec3 u = glm::cross(f, r);
     Mat3 m(r, u, f); // columns: local x, y, z in world space
     return glm::normalize(glm::quat_cast(m));
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 } // namespace engine

@@ -3,7 +3,7 @@
 namespace engine {
 
 void Random::setSeed(std::uint32_t seed) {
-    // Spread the seed over the four words the way a Mersenne-style initialiser does.
+    // Spread the starting value over the four words the way a Mersenne-style initialiser does.
     x_ = seed;
     y_ = x_ * 1812433253u + 1u;
     z_ = y_ * 1812433253u + 1u;
@@ -26,8 +26,12 @@ int Random::range(int min, int maxExclusive) {
     return min + static_cast<int>(next() % span);
 }
 
-float Random::value() { return static_cast<float>(next() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu); }
+float Random::value() {
+    return static_cast<float>(next() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu);
+}
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 } // namespace engine

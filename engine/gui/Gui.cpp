@@ -38,8 +38,8 @@ void Gui::drawRect(const Rect& rect, const Color& fill) {
     d.color = fill * color;
 }
 
-void Gui::label(const Rect& rect, std::string_view text, float fontSize, const Color& textColor, TextAnchor anchor,
-                Font* font) {
+void Gui::label(const Rect& rect, std::string_view text, float fontSize, const Color& textColor,
+                TextAnchor anchor, Font* font) {
     GuiDraw& d = add(GuiDrawKind::Label, rect);
     d.color = textColor * color;
     d.font = font ? font : defaultFont_;

@@ -27,16 +27,26 @@ constexpr std::string_view kMouseKeys[3] = {"Mouse0", "Mouse1", "Mouse2"};
 
 const char* toString(InputEventType type) {
     switch (type) {
-    case InputEventType::TouchDown: return "down";
-    case InputEventType::TouchMove: return "move";
-    case InputEventType::TouchUp: return "up";
-    case InputEventType::MouseDown: return "mousedown";
-    case InputEventType::MouseUp: return "mouseup";
-    case InputEventType::MouseMove: return "mousemove";
-    case InputEventType::KeyDown: return "key";
-    case InputEventType::KeyUp: return "keyup";
-    case InputEventType::PauseRequest: return "pause";
-    case InputEventType::Quit: return "quit";
+    case InputEventType::TouchDown:
+        return "down";
+    case InputEventType::TouchMove:
+        return "move";
+    case InputEventType::TouchUp:
+        return "up";
+    case InputEventType::MouseDown:
+        return "mousedown";
+    case InputEventType::MouseUp:
+        return "mouseup";
+    case InputEventType::MouseMove:
+        return "mousemove";
+    case InputEventType::KeyDown:
+        return "key";
+    case InputEventType::KeyUp:
+        return "keyup";
+    case InputEventType::PauseRequest:
+        return "pause";
+    case InputEventType::Quit:
+        return "quit";
     }
     return "?";
 }
@@ -151,9 +161,15 @@ const Touch* Input::touch(int index) const {
     return index >= 0 && index < touchCount() ? &touches_[index] : nullptr;
 }
 
-bool Input::mouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
-bool Input::mouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
-bool Input::mouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+bool Input::mouseButton(int b) const {
+    return b >= 0 && b < 3 && mouseHeld_[b];
+}
+bool Input::mouseButtonDown(int b) const {
+    return b >= 0 && b < 3 && mouseDown_[b];
+}
+bool Input::mouseButtonUp(int b) const {
+    return b >= 0 && b < 3 && mouseUp_[b];
+}
 
 bool Input::key(std::string_view name) const {
     const KeyState* k = keyState(name);
@@ -172,8 +188,14 @@ bool Input::anyBoundKey(std::string_view button, bool KeyState::*flag) const {
     return false;
 }
 
-bool Input::button(std::string_view name) const { return anyBoundKey(name, &KeyState::held); }
-bool Input::buttonDown(std::string_view name) const { return anyBoundKey(name, &KeyState::down); }
-bool Input::buttonUp(std::string_view name) const { return anyBoundKey(name, &KeyState::up); }
+bool Input::button(std::string_view name) const {
+    return anyBoundKey(name, &KeyState::held);
+}
+bool Input::buttonDown(std::string_view name) const {
+    return anyBoundKey(name, &KeyState::down);
+}
+bool Input::buttonUp(std::string_view name) const {
+    return anyBoundKey(name, &KeyState::up);
+}
 
 } // namespace engine

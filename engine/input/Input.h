@@ -67,10 +67,10 @@ private:
     bool anyBoundKey(std::string_view button, bool KeyState::*flag) const;
 
     std::vector<Touch> touches_;
-    std::vector<int> endNextFrame_;         // fingers that went down and up in one frame
+    std::vector<int> endNextFrame_; // fingers that went down and up in one frame
     std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
     Vec2 mousePosition_{0.0f};
-    std::vector<KeyState> keys_;            // every key seen so far
+    std::vector<KeyState> keys_; // every key seen so far
     bool pauseRequested_ = false;
     bool quitRequested_ = false;
     DeviceKind deviceKind_ = DeviceKind::Desktop;

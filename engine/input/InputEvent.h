@@ -23,14 +23,15 @@ enum class InputEventType {
 
 struct InputEvent {
     InputEventType type = InputEventType::TouchDown;
-    int id = 0;            // finger id, or mouse button (0 left, 1 right, 2 middle)
+    int id = 0; // finger id, or mouse button (0 left, 1 right, 2 middle)
     Vec2 position{0.0f};
     std::array<char, 16> key{}; // key name for key events ("Space", "LeftCtrl", "Escape" ...)
 
     std::string_view keyName() const { return std::string_view(key.data()); }
     void setKey(std::string_view name) {
         key.fill('\0');
-        std::memcpy(key.data(), name.data(), name.size() < key.size() - 1 ? name.size() : key.size() - 1);
+        std::memcpy(key.data(), name.data(),
+                    name.size() < key.size() - 1 ? name.size() : key.size() - 1);
     }
 
     static InputEvent touch(InputEventType type, int finger, Vec2 position) {

@@ -57,7 +57,8 @@ InputScript InputScript::parse(std::string_view text, std::string_view source) {
         if (w.empty()) continue;
 
         auto fail = [&](std::string_view why) {
-            logError(std::string(source) + ":" + std::to_string(lineNumber) + ": " + std::string(why));
+            logError(std::string(source) + ":" + std::to_string(lineNumber) + ": " +
+                     std::string(why));
             ++script.errors_;
         };
 
@@ -97,8 +98,10 @@ InputScript InputScript::parse(std::string_view text, std::string_view source) {
                 fail("expected a key name after " + std::string(verb));
                 continue;
             }
-            if (verb != "keyup") script.add(time, InputEvent::keyEvent(InputEventType::KeyDown, w[2]));
-            if (verb != "keydown") script.add(time, InputEvent::keyEvent(InputEventType::KeyUp, w[2]));
+            if (verb != "keyup")
+                script.add(time, InputEvent::keyEvent(InputEventType::KeyDown, w[2]));
+            if (verb != "keydown")
+                script.add(time, InputEvent::keyEvent(InputEventType::KeyUp, w[2]));
         } else if ((verb == "pause" || verb == "quit") && w.size() == 2) {
             InputEvent e;
             e.type = verb == "pause" ? InputEventType::PauseRequest : InputEventType::Quit;
@@ -124,7 +127,8 @@ bool InputScript::load(const std::string& path, InputScript& out) {
 
 void InputScript::take(double time, std::vector<InputEvent>& out) {
     // A small tolerance so that an event at 0.5 s is not a frame late from rounding.
-    while (next_ < events_.size() && events_[next_].time <= time + 1e-9) out.push_back(events_[next_++].event);
+    while (next_ < events_.size() && events_[next_].time <= time + 1e-9)
+        out.push_back(events_[next_++].event);
 }
 
 } // namespace engine

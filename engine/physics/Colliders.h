@@ -66,8 +66,8 @@ public:
     void readTemplate(TemplateReader& r) override;
 
 private:
-    Vec2 offset_{0.0f};  // local
-    Vec2 size_{1.0f};    // local
+    Vec2 offset_{0.0f}; // local
+    Vec2 size_{1.0f};   // local
     bool trigger_ = true;
 };
 

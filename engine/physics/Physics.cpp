@@ -10,7 +10,9 @@ namespace engine {
 
 // [SECTION] Collider shapes
 
-Vec3 Collider::worldCenter() const { return transform().transformPoint(center_); }
+Vec3 Collider::worldCenter() const {
+    return transform().transformPoint(center_);
+}
 
 void Collider::readTemplate(TemplateReader& r) {
     // keys: trigger (false), center ([0,0,0]), enabled (true)
@@ -19,7 +21,9 @@ void Collider::readTemplate(TemplateReader& r) {
     setEnabled(r.flag("enabled", true));
 }
 
-Vec3 BoxCollider::worldHalfExtents() const { return glm::abs(size_ * transform().lossyScale()) * 0.5f; }
+Vec3 BoxCollider::worldHalfExtents() const {
+    return glm::abs(size_ * transform().lossyScale()) * 0.5f;
+}
 
 Aabb BoxCollider::bounds() const {
     const Vec3 c = worldCenter();
@@ -55,7 +59,8 @@ void SphereCollider::readTemplate(TemplateReader& r) {
 }
 
 bool BoxCollider2D::containsPoint(const Vec2& worldPoint) const {
-    const Vec3 local = transform().inverseTransformPoint(Vec3(worldPoint, transform().position().z));
+    const Vec3 local =
+        transform().inverseTransformPoint(Vec3(worldPoint, transform().position().z));
     const Vec2 p = Vec2(local) - offset_;
     return std::abs(p.x) <= size_.x * 0.5f && std::abs(p.y) <= size_.y * 0.5f;
 }
@@ -119,7 +124,9 @@ bool aabbOverlap(const Aabb& a, const Aabb& b) {
            a.min.z <= b.max.z && b.min.z <= a.max.z;
 }
 
-bool live(const Component& c) { return !c.destroying() && c.isActiveAndEnabled(); }
+bool live(const Component& c) {
+    return !c.destroying() && c.isActiveAndEnabled();
+}
 
 std::uint64_t idOf(const Component& c) {
     return (static_cast<std::uint64_t>(c.slot()) << 32) | c.generation();
@@ -138,8 +145,10 @@ bool Physics::overlaps(const Collider& a, const Collider& b) {
         const float r = sphereA->worldRadius() + sphereB->worldRadius();
         return glm::dot(d, d) <= r * r;
     }
-    if (sphereA && boxB) return sphereObbOverlap(sphereA->worldCenter(), sphereA->worldRadius(), obbOf(*boxB));
-    if (boxA && sphereB) return sphereObbOverlap(sphereB->worldCenter(), sphereB->worldRadius(), obbOf(*boxA));
+    if (sphereA && boxB)
+        return sphereObbOverlap(sphereA->worldCenter(), sphereA->worldRadius(), obbOf(*boxB));
+    if (boxA && sphereB)
+        return sphereObbOverlap(sphereB->worldCenter(), sphereB->worldRadius(), obbOf(*boxA));
     return false;
 }
 
@@ -175,7 +184,8 @@ void Physics::contactStep() {
     current_.clear();
     for (std::size_t i = 0; i < proxies_.size(); ++i) {
         const Proxy& a = proxies_[i];
-        for (std::size_t j = i + 1; j < proxies_.size() && proxies_[j].box.min.x <= a.box.max.x; ++j) {
+        for (std::size_t j = i + 1; j < proxies_.size() && proxies_[j].box.min.x <= a.box.max.x;
+             ++j) {
             const Proxy& b = proxies_[j];
             if (&a.collider->object() == &b.collider->object()) continue;
             if (!a.collider->isTrigger() && !b.collider->isTrigger()) continue;
@@ -233,13 +243,16 @@ void Physics::overlapSphere(const Vec3& center, float radius, LayerMask mask,
 
 BoxCollider2D* Physics::overlapPoint2D(const Vec2& point, LayerMask mask) const {
     for (BoxCollider2D* c : colliders2D_)
-        if (live(*c) && (Layers::bit(c->object().layer()) & mask) && c->containsPoint(point)) return c;
+        if (live(*c) && (Layers::bit(c->object().layer()) & mask) && c->containsPoint(point))
+            return c;
     return nullptr;
 }
 
-void Physics::overlapPointAll2D(const Vec2& point, LayerMask mask, std::vector<BoxCollider2D*>& out) const {
+void Physics::overlapPointAll2D(const Vec2& point, LayerMask mask,
+                                std::vector<BoxCollider2D*>& out) const {
     for (BoxCollider2D* c : colliders2D_)
-        if (live(*c) && (Layers::bit(c->object().layer()) & mask) && c->containsPoint(point)) out.push_back(c);
+        if (live(*c) && (Layers::bit(c->object().layer()) & mask) && c->containsPoint(point))
+            out.push_back(c);
 }
 
 } // namespace engine

@@ -18,10 +18,12 @@ public:
     explicit Physics(Scene& scene);
 
     // Colliders on active objects whose shape overlaps the sphere, in creation order.
-    void overlapSphere(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>& out) const;
+    void overlapSphere(const Vec3& center, float radius, LayerMask mask,
+                       std::vector<Collider*>& out) const;
     // The first 2D collider (in creation order) containing the world point; null when none.
     BoxCollider2D* overlapPoint2D(const Vec2& point, LayerMask mask = kAllLayers) const;
-    void overlapPointAll2D(const Vec2& point, LayerMask mask, std::vector<BoxCollider2D*>& out) const;
+    void overlapPointAll2D(const Vec2& point, LayerMask mask,
+                           std::vector<BoxCollider2D*>& out) const;
 
     static bool overlaps(const Collider& a, const Collider& b);
 

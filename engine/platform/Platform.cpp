@@ -1,10 +1,15 @@
 #include "engine/platform/Platform.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/base/Log.h"
 
@@ -12,18 +17,25 @@ namespace engine {
 
 const char* platformName(PlatformKind kind) {
     switch (kind) {
-    case PlatformKind::Desktop: return "desktop";
-    case PlatformKind::Android: return "android";
-    case PlatformKind::IOS: return "ios";
+    case PlatformKind::Desktop:
+        return "desktop";
+    case PlatformKind::Android:
+        return "android";
+    case PlatformKind::IOS:
+        return "ios";
     }
     return "desktop";
 }
 
 bool platformFromName(std::string_view name, PlatformKind& out) {
-    if (name == "desktop") out = PlatformKind::Desktop;
-    else if (name == "android") out = PlatformKind::Android;
-    else if (name == "ios") out = PlatformKind::IOS;
-    else return false;
+    if (name == "desktop")
+        out = PlatformKind::Desktop;
+    else if (name == "android")
+        out = PlatformKind::Android;
+    else if (name == "ios")
+        out = PlatformKind::IOS;
+    else
+        return false;
     return true;
 }
 
@@ -34,7 +46,8 @@ constexpr std::int64_t kUnixEpochTicks = 621355968000000000LL;
 
 std::int64_t wallClockNowTicks() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
-    return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::microseconds>(since).count() * 10;
+    return kUnixEpochTicks +
+           std::chrono::duration_cast<std::chrono::microseconds>(since).count() * 10;
 }
 
 CalendarTime localCalendar(std::int64_t ticks) {
@@ -42,7 +55,12 @@ CalendarTime localCalendar(std::int64_t ticks) {
     std::time_t seconds = static_cast<std::time_t>(unixTicks / 10'000'000);
     std::tm tm{};
     localtime_r(&seconds, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+    return {tm.tm_year + 1900,
+            tm.tm_mon + 1,
+            tm.tm_mday,
+            tm.tm_hour,
+            tm.tm_min,
+            tm.tm_sec,
             static_cast<int>((unixTicks / 10'000) % 1000)};
 }
 
@@ -60,43 +78,95 @@ bool Platform::setSaveFolder(const std::filesystem::path& folder, std::string& e
     return true;
 }
 
-bool Platform::readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "Could not find file \"" + path.string() + "\"";
+bool Platform::readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out,
+                        std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = std::filesystem::exists(path, ec) ? "\"" + path.string() + "\" is not a file"
+                                                  : "Could not find file \"" + path.string() + "\"";
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "read error on \"" + path.string() + "\"";
+    // The stream library reports some read errors by throwing; callers get an answer instead.
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            error = "cannot open \"" + path.string() + "\"";
+            return false;
+        }
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            error = "read error on \"" + path.string() + "\"";
+            return false;
+        }
+    } catch (const std::exception& e) {
+        error = "read error on \"" + path.string() + "\": " + e.what();
         return false;
     }
     return true;
 }
 
-bool Platform::writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+namespace {
+// Writes the whole buffer, carrying on after short writes and interrupted calls.
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int fsyncRetrying(int fd) {
+    int rc;
+    while ((rc = ::fsync(fd)) != 0 && errno == EINTR) {
+    }
+    return rc;
+}
+} // namespace
+
+// The new bytes reach the disk in a temporary file before the rename makes them the file, and the
+// folder is synced after the rename so that the new name itself survives a power cut. At every
+// moment the file is either the whole old one or the whole new one.
+bool Platform::writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                         std::string& error) {
     std::filesystem::path temp = path;
     temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write \"" + path.string() + "\"";
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            error = "write error on \"" + path.string() + "\"";
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write \"" + path.string() + "\": " + std::strerror(errno);
+        return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot replace \"" + path.string() + "\": " + ec.message();
-        std::filesystem::remove(temp, ec);
+    const bool written = writeAll(fd, bytes.data(), bytes.size()) && fsyncRetrying(fd) == 0;
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0; // a full disk may show only here
+    if (!written || !closed) {
+        const char* reason = std::strerror(written ? errno : writeErrno);
+        error = "write error on \"" + path.string() + "\": " + reason;
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "cannot replace \"" + path.string() + "\": " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        error = "cannot sync the folder of \"" + path.string() + "\": " + std::strerror(errno);
+        return false;
+    }
+    // Some file systems cannot sync a folder at all (EINVAL); the rename is all they offer.
+    const bool synced = fsyncRetrying(dir) == 0 || errno == EINVAL;
+    const int syncErrno = errno;
+    ::close(dir);
+    if (!synced) {
+        error = "cannot sync the folder of \"" + path.string() + "\": " + std::strerror(syncErrno);
         return false;
     }
     return true;
@@ -134,16 +204,18 @@ void Platform::setNativePlugin(std::string className, std::shared_ptr<NativePlug
     plugins_[std::move(className)] = std::move(plugin);
 }
 
-bool Platform::callNative(std::string_view className, std::string_view method, const std::vector<NativeValue>& args,
-                          NativeValue& result) {
+bool Platform::callNative(std::string_view className, std::string_view method,
+                          const std::vector<NativeValue>& args, NativeValue& result) {
     result = std::monostate{};
     auto it = plugins_.find(className);
     if (it == plugins_.end() || !it->second) {
-        logError("Platform: no native plugin \"" + std::string(className) + "\" for " + std::string(method));
+        logError("Platform: no native plugin \"" + std::string(className) + "\" for " +
+                 std::string(method));
         return false;
     }
     if (!it->second->call(method, args, result)) {
-        logError("Platform: native plugin \"" + std::string(className) + "\" has no method " + std::string(method));
+        logError("Platform: native plugin \"" + std::string(className) + "\" has no method " +
+                 std::string(method));
         return false;
     }
     return true;

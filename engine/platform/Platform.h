@@ -34,7 +34,8 @@ class NativePlugin {
 public:
     virtual ~NativePlugin() = default;
     // False when the method does not exist; `result` holds the answer otherwise.
-    virtual bool call(std::string_view method, const std::vector<NativeValue>& args, NativeValue& result) = 0;
+    virtual bool call(std::string_view method, const std::vector<NativeValue>& args,
+                      NativeValue& result) = 0;
 };
 
 // One web download into memory, advanced by the frame loop (never blocking a frame).
@@ -92,29 +93,37 @@ public:
     // The save folder, made if missing; file names below are relative to it.
     const std::filesystem::path& saveFolder() const { return saveFolder_; }
     bool setSaveFolder(const std::filesystem::path& folder, std::string& error);
-    std::filesystem::path savePath(std::string_view fileName) const { return saveFolder_ / fileName; }
+    std::filesystem::path savePath(std::string_view fileName) const {
+        return saveFolder_ / fileName;
+    }
 
     // Whole-file reads and writes; false with `error` set on failure. A write goes to a temporary
     // file first and replaces the old one only once complete, so a failed save loses nothing.
-    static bool readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string& error);
-    static bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+    static bool readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out,
+                         std::string& error);
+    static bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                          std::string& error);
     static bool fileExists(const std::filesystem::path& path);
     static bool removeFile(const std::filesystem::path& path, std::string& error);
 
     // Opens a web page or store link outside the game.
     void openLink(const std::string& url);
-    void setLinkOpener(std::function<bool(const std::string&)> opener) { linkOpener_ = std::move(opener); }
+    void setLinkOpener(std::function<bool(const std::string&)> opener) {
+        linkOpener_ = std::move(opener);
+    }
     const std::vector<std::string>& openedLinks() const { return openedLinks_; }
 
     std::shared_ptr<Download> download(const std::string& url);
-    void setDownloader(std::unique_ptr<Downloader> downloader) { downloader_ = std::move(downloader); }
+    void setDownloader(std::unique_ptr<Downloader> downloader) {
+        downloader_ = std::move(downloader);
+    }
     // Once a frame, before the scene's frame: moves downloads along.
     void update();
 
     // The native plugin of a class name; calls to a class without one fail with an error line.
     void setNativePlugin(std::string className, std::shared_ptr<NativePlugin> plugin);
-    bool callNative(std::string_view className, std::string_view method, const std::vector<NativeValue>& args,
-                    NativeValue& result);
+    bool callNative(std::string_view className, std::string_view method,
+                    const std::vector<NativeValue>& args, NativeValue& result);
 
     // The desktop's locale ("pt_BR.UTF-8" gives "pt" and "BR"); empty when unknown.
     static std::string localeLanguage();

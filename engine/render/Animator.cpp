@@ -25,7 +25,9 @@ void Animator::setInteger(std::string_view parameter, int value) {
         }
 }
 
-int Animator::getInteger(std::string_view parameter) const { return parameter == parameter_ ? value_ : 0; }
+int Animator::getInteger(std::string_view parameter) const {
+    return parameter == parameter_ ? value_ : 0;
+}
 
 bool Animator::play(std::string_view state, float normalizedTime) {
     for (std::size_t i = 0; i < states_.size(); ++i)
@@ -77,10 +79,18 @@ void Animator::apply() {
         const Vec4 v = track.sample(t);
         Transform& tr = target->transform();
         switch (track.property) {
-        case AnimatedProperty::Position: tr.setLocalPosition(Vec3(v)); break;
-        case AnimatedProperty::Rotation: tr.setLocalEulerAngles(Vec3(v)); break;
-        case AnimatedProperty::Scale: tr.setLocalScale(Vec3(v)); break;
-        case AnimatedProperty::Active: target->setActive(v.x >= 0.5f); break;
+        case AnimatedProperty::Position:
+            tr.setLocalPosition(Vec3(v));
+            break;
+        case AnimatedProperty::Rotation:
+            tr.setLocalEulerAngles(Vec3(v));
+            break;
+        case AnimatedProperty::Scale:
+            tr.setLocalScale(Vec3(v));
+            break;
+        case AnimatedProperty::Active:
+            target->setActive(v.x >= 0.5f);
+            break;
         case AnimatedProperty::Color:
             if (auto* s = target->getComponent<SpriteRenderer>()) s->color = v;
             if (auto* m = target->getComponent<MeshRenderer>())

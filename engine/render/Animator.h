@@ -20,7 +20,7 @@ public:
     struct State {
         std::string name;
         AnimationClip* clip = nullptr;
-        int value = 0;     // parameter value that selects this state
+        int value = 0; // parameter value that selects this state
         float speed = 1;
     };
 
@@ -34,8 +34,8 @@ public:
     float normalizedTime() const;
     // The current clip is still running (a looping clip always is).
     bool isPlaying() const;
-    float speed = 1;               // multiplies every state's speed
-    bool unscaledTime = false;     // run on unscaled time (menus animating while paused)
+    float speed = 1;           // multiplies every state's speed
+    bool unscaledTime = false; // run on unscaled time (menus animating while paused)
 
     // Advances by dt seconds: samples the tracks and sends the events passed.
     void advance(float dt);
@@ -54,7 +54,7 @@ private:
     std::string parameter_ = "state";
     int value_ = 0;
     std::size_t current_ = 0;
-    float time_ = 0;               // seconds into the current clip
+    float time_ = 0; // seconds into the current clip
     bool entered_ = false;
     std::vector<SceneObject*> targets_; // per track of the current clip; refreshed on entry
 };

@@ -14,7 +14,8 @@ namespace engine {
 RectInt Camera::pixelRect() const {
     const int w = targetTexture ? targetTexture->width() : scene().screenWidth();
     const int h = targetTexture ? targetTexture->height() : scene().screenHeight();
-    const int x0 = static_cast<int>(std::lround(viewport.x * w)), y0 = static_cast<int>(std::lround(viewport.y * h));
+    const int x0 = static_cast<int>(std::lround(viewport.x * w)),
+              y0 = static_cast<int>(std::lround(viewport.y * h));
     const int x1 = static_cast<int>(std::lround((viewport.x + viewport.width) * w));
     const int y1 = static_cast<int>(std::lround((viewport.y + viewport.height) * h));
     return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
@@ -71,7 +72,9 @@ Vec3 Camera::screenToViewportPoint(const Vec3& s) const {
     return {(s.x - r.x) / r.width, (s.y - r.y) / r.height, s.z};
 }
 
-Vec3 Camera::worldToScreenPoint(const Vec3& world) const { return viewportToScreenPoint(worldToViewportPoint(world)); }
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
+    return viewportToScreenPoint(worldToViewportPoint(world));
+}
 
 Vec3 Camera::screenToWorldPoint(const Vec3& screen) const {
     return viewportToWorldPoint(screenToViewportPoint(screen));
@@ -94,11 +97,14 @@ void Camera::readTemplate(TemplateReader& r) {
     farClip = r.number("far", 1000);
     depth = r.number("depth", 0);
     const std::string clear = r.text("clear", "color");
-    clearFlags = clear == "depth" ? ClearFlags::Depth : clear == "nothing" ? ClearFlags::Nothing : ClearFlags::Color;
+    clearFlags = clear == "depth"     ? ClearFlags::Depth
+                 : clear == "nothing" ? ClearFlags::Nothing
+                                      : ClearFlags::Color;
     background = r.color("background", background);
     if (r.has("cullingMask")) {
         cullingMask = 0;
-        for (const std::string& layer : r.texts("cullingMask")) cullingMask |= scene().layers().mask(layer);
+        for (const std::string& layer : r.texts("cullingMask"))
+            cullingMask |= scene().layers().mask(layer);
     }
     const Vec4 vp = r.color("viewport", Vec4(0, 0, 1, 1));
     viewport = {vp.x, vp.y, vp.z, vp.w};

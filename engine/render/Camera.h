@@ -20,15 +20,15 @@ struct Ray {
 class Camera : public Component {
 public:
     bool orthographic = false;
-    float fieldOfView = 60;        // vertical, degrees
-    float orthographicSize = 5;    // half the view height in world units
+    float fieldOfView = 60;     // vertical, degrees
+    float orthographicSize = 5; // half the view height in world units
     float nearClip = 0.3f;
     float farClip = 1000;
-    float depth = 0;               // lower depths draw first
+    float depth = 0; // lower depths draw first
     ClearFlags clearFlags = ClearFlags::Color;
     Color background{0.19f, 0.30f, 0.47f, 1.0f};
     LayerMask cullingMask = kAllLayers;
-    Rect viewport{0, 0, 1, 1};     // normalised, of the screen or the target texture
+    Rect viewport{0, 0, 1, 1};        // normalised, of the screen or the target texture
     Texture* targetTexture = nullptr; // draw into this instead of the screen
 
     // Width over height; follows the pixel rectangle unless set.

@@ -53,13 +53,16 @@ void ParticleSystem::spawn() {
     case EmitterShape::Cone: {
         const float spread = coneAngle * kDegToRad * std::sqrt(random_.value());
         const float a = random_.range(0.0f, 2 * kPi);
-        dir = Vec3(std::sin(spread) * std::cos(a), std::cos(spread), std::sin(spread) * std::sin(a));
+        dir =
+            Vec3(std::sin(spread) * std::cos(a), std::cos(spread), std::sin(spread) * std::sin(a));
         offset = Vec3(std::cos(a), 0, std::sin(a)) * radius * random_.value();
         break;
     }
     case EmitterShape::Box:
         dir = Vec3(0, 1, 0);
-        offset = Vec3(random_.range(-0.5f, 0.5f), random_.range(-0.5f, 0.5f), random_.range(-0.5f, 0.5f)) * boxSize;
+        offset = Vec3(random_.range(-0.5f, 0.5f), random_.range(-0.5f, 0.5f),
+                      random_.range(-0.5f, 0.5f)) *
+                 boxSize;
         break;
     }
     const Transform& t = transform();
@@ -68,7 +71,8 @@ void ParticleSystem::spawn() {
     p.position = t.transformPoint(offset);
     p.velocity = t.rotation() * dir * random_.range(speed.x, speed.y);
     p.color = glm::mix(startColor, startColor2, random_.value());
-    p.size = random_.range(startSize.x, startSize.y) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    p.size = random_.range(startSize.x, startSize.y) *
+             std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     p.age = 0;
     p.lifetime = std::max(0.01f, random_.range(lifetime.x, lifetime.y));
     p.spin = random_.range(spin.x, spin.y);
@@ -110,7 +114,8 @@ void ParticleSystem::simulate(float dt) {
         local = time_ - cycleStart;
         nextBurst_ = 0;
     }
-    while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= local) emit(bursts[nextBurst_++].count);
+    while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= local)
+        emit(bursts[nextBurst_++].count);
     const float emitTime = looping || local < duration ? dt : std::max(0.0f, duration - prevLocal);
     emitCarry_ += emissionRate * std::min(dt, emitTime);
     const int n = static_cast<int>(emitCarry_);
@@ -125,15 +130,17 @@ void ParticleSystem::onCreate() {
     if (playOnAwake) play();
 }
 
-void ParticleSystem::onFrame() { simulate(scene().time().deltaTime()); }
+void ParticleSystem::onFrame() {
+    simulate(scene().time().deltaTime());
+}
 
 void ParticleSystem::readTemplate(TemplateReader& r) {
     // keys: duration (1), looping (false), playOnAwake (true), startDelay (0), lifetime ([1, 1]),
-    //       speed ([2, 4]), startSize ([0.2, 0.4]), startColor ([1,1,1,1]), startColor2 (startColor),
-    //       gravity (0), drag (0), rate (0), bursts ([{time, count}]), shape ("sphere" | "point" |
-    //       "hemisphere" | "cone" | "box"), radius (0.2), coneAngle (25), boxSize ([1,1,1]),
-    //       endSize (1), fadeOut (true), spin ([0, 0]), maxParticles (500), additive (true),
-    //       texture (none: a soft dot), sortingOrder (0)
+    //       speed ([2, 4]), startSize ([0.2, 0.4]), startColor ([1,1,1,1]), startColor2
+    //       (startColor), gravity (0), drag (0), rate (0), bursts ([{time, count}]), shape
+    //       ("sphere" | "point" | "hemisphere" | "cone" | "box"), radius (0.2), coneAngle (25),
+    //       boxSize ([1,1,1]), endSize (1), fadeOut (true), spin ([0, 0]), maxParticles (500),
+    //       additive (true), texture (none: a soft dot), sortingOrder (0)
     duration = r.number("duration", 1);
     looping = r.flag("looping", false);
     playOnAwake = r.flag("playOnAwake", true);
@@ -149,10 +156,14 @@ void ParticleSystem::readTemplate(TemplateReader& r) {
     bursts.clear();
     for (TemplateReader& b : r.records("bursts"))
         bursts.push_back({b.number("time", 0), b.integer("count", 10)});
-    std::sort(bursts.begin(), bursts.end(), [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+    std::sort(bursts.begin(), bursts.end(),
+              [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
     const std::string s = r.text("shape", "sphere");
-    shape = s == "point" ? EmitterShape::Point : s == "hemisphere" ? EmitterShape::Hemisphere
-          : s == "cone"  ? EmitterShape::Cone  : s == "box"        ? EmitterShape::Box : EmitterShape::Sphere;
+    shape = s == "point"        ? EmitterShape::Point
+            : s == "hemisphere" ? EmitterShape::Hemisphere
+            : s == "cone"       ? EmitterShape::Cone
+            : s == "box"        ? EmitterShape::Box
+                                : EmitterShape::Sphere;
     radius = r.number("radius", 0.2f);
     coneAngle = r.number("coneAngle", 25);
     boxSize = r.vec3("boxSize", Vec3(1.0f));

@@ -16,47 +16,47 @@ class Texture;
 enum class EmitterShape { Point, Sphere, Hemisphere, Cone, Box };
 
 struct Particle {
-    Vec3 position;   // world space
+    Vec3 position; // world space
     Vec3 velocity;
     Color color;
     float size;
     float age;
     float lifetime;
-    float spin;      // degrees a second
+    float spin; // degrees a second
     float rotation;
 };
 
 struct ParticleBurst {
-    float time = 0;  // seconds into the cycle
+    float time = 0; // seconds into the cycle
     int count = 10;
 };
 
 class ParticleSystem : public Component {
 public:
     // Settings (template values).
-    float duration = 1;            // one cycle, seconds
+    float duration = 1; // one cycle, seconds
     bool looping = false;
     bool playOnAwake = true;
     float startDelay = 0;
-    Vec2 lifetime{1, 1};           // min, max seconds
-    Vec2 speed{2, 4};              // min, max units a second
-    Vec2 startSize{0.2f, 0.4f};    // min, max world units
+    Vec2 lifetime{1, 1};        // min, max seconds
+    Vec2 speed{2, 4};           // min, max units a second
+    Vec2 startSize{0.2f, 0.4f}; // min, max world units
     Color startColor{1.0f};
-    Color startColor2{1.0f};       // each particle takes a colour between the two
-    float gravity = 0;             // multiple of 9.81 downwards
-    float drag = 0;                // share of the speed lost per second
-    float emissionRate = 0;        // particles a second while playing
+    Color startColor2{1.0f}; // each particle takes a colour between the two
+    float gravity = 0;       // multiple of 9.81 downwards
+    float drag = 0;          // share of the speed lost per second
+    float emissionRate = 0;  // particles a second while playing
     std::vector<ParticleBurst> bursts;
     EmitterShape shape = EmitterShape::Sphere;
-    float radius = 0.2f;           // of the emitter shape
-    float coneAngle = 25;          // degrees from the object's +y, for cones
+    float radius = 0.2f;  // of the emitter shape
+    float coneAngle = 25; // degrees from the object's +y, for cones
     Vec3 boxSize{1.0f};
-    float endSize = 1;             // size multiplier at the end of life
-    bool fadeOut = true;           // alpha falls to 0 over the life
-    Vec2 spin{0, 0};               // min, max degrees a second
+    float endSize = 1;   // size multiplier at the end of life
+    bool fadeOut = true; // alpha falls to 0 over the life
+    Vec2 spin{0, 0};     // min, max degrees a second
     int maxParticles = 500;
-    bool additive = true;          // sparks add light; smoke does not
-    Texture* texture = nullptr;    // null: a soft round dot
+    bool additive = true;       // sparks add light; smoke does not
+    Texture* texture = nullptr; // null: a soft round dot
     int sortingOrder = 0;
 
     void play();
@@ -84,8 +84,8 @@ private:
     std::vector<Particle> particles_;
     Random random_;
     bool playing_ = false;
-    float time_ = 0;           // since play, including the start delay
-    float emitCarry_ = 0;      // fraction of a particle owed by the steady rate
+    float time_ = 0;      // since play, including the start delay
+    float emitCarry_ = 0; // fraction of a particle owed by the steady rate
     std::size_t nextBurst_ = 0;
     static std::uint32_t seedCounter_; // each system its own repeatable sequence
 };

@@ -47,7 +47,8 @@ void Render::activeCameras(std::vector<Camera*>& out) const {
         if (!c->destroying() && c->isActiveAndEnabled()) out.push_back(c);
     // Stable on equal depths: creation order decides.
     for (std::size_t i = 1; i < out.size(); ++i)
-        for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) std::swap(out[j], out[j - 1]);
+        for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 bool Render::readScreen(const RectInt& region, Texture& into, int destX, int destY) {
@@ -63,7 +64,8 @@ void Render::renderStep() {
         if (!alive) continue;
         const auto& list = camera->object().components();
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (!list[i]->destroying() && list[i]->isActiveAndEnabled()) list[i]->onAfterRender(*camera);
+            if (!list[i]->destroying() && list[i]->isActiveAndEnabled())
+                list[i]->onAfterRender(*camera);
     }
 }
 

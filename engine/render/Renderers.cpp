@@ -11,7 +11,9 @@ namespace engine {
 
 // [SECTION] MeshRenderer
 
-void MeshRenderer::setSharedMaterial(Material* m) { setSharedMaterials({m}); }
+void MeshRenderer::setSharedMaterial(Material* m) {
+    setSharedMaterials({m});
+}
 
 void MeshRenderer::setSharedMaterials(std::vector<Material*> materials) {
     shared_ = std::move(materials);
@@ -22,7 +24,8 @@ void MeshRenderer::setSharedMaterials(std::vector<Material*> materials) {
 Material* MeshRenderer::material() {
     if (shared_.empty()) return nullptr;
     if (!instances_[0]) {
-        instances_[0] = shared_[0] ? std::make_unique<Material>(*shared_[0]) : std::make_unique<Material>();
+        instances_[0] =
+            shared_[0] ? std::make_unique<Material>(*shared_[0]) : std::make_unique<Material>();
         instances_[0]->name += " (instance)";
     }
     return instances_[0].get();
@@ -48,12 +51,14 @@ void MeshRenderer::readTemplate(TemplateReader& r) {
 
 void SpriteRenderer::readTemplate(TemplateReader& r) {
     // keys: sprite (texture path), uvRect ([0, 0, 1, 1]), color ([1, 1, 1, 1]), size (from the
-    //       texture at 100 pixels a unit), flipX, flipY (false), additive (false), sortingOrder (0),
-    //       enabled (true)
+    //       texture at 100 pixels a unit), flipX, flipY (false), additive (false), sortingOrder
+    //       (0), enabled (true)
     sprite = r.texture("sprite");
     uvRect = r.color("uvRect", Vec4(0, 0, 1, 1));
     color = r.color("color", Color(1.0f));
-    const Vec2 natural = sprite ? Vec2(sprite->width() * (uvRect.z - uvRect.x), sprite->height() * (uvRect.w - uvRect.y)) / 100.0f
+    const Vec2 natural = sprite ? Vec2(sprite->width() * (uvRect.z - uvRect.x),
+                                       sprite->height() * (uvRect.w - uvRect.y)) /
+                                      100.0f
                                 : Vec2(1.0f);
     size = r.vec2("size", natural);
     flipX = r.flag("flipX", false);
@@ -131,7 +136,9 @@ void TextMesh::readTemplate(TemplateReader& r) {
 
 // [SECTION] Light
 
-Vec3 Light::direction() const { return glm::normalize(transform().forward()); }
+Vec3 Light::direction() const {
+    return glm::normalize(transform().forward());
+}
 
 void Light::readTemplate(TemplateReader& r) {
     // keys: color ([1, 0.96, 0.9, 1]), intensity (1), enabled (true)

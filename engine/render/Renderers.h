@@ -45,12 +45,12 @@ private:
 class SpriteRenderer : public Component {
 public:
     Texture* sprite = nullptr;
-    Vec4 uvRect{0, 0, 1, 1};  // region of the texture: u0, v0, u1, v1
+    Vec4 uvRect{0, 0, 1, 1}; // region of the texture: u0, v0, u1, v1
     Color color{1.0f};
-    Vec2 size{1.0f};          // world units, centred on the object
+    Vec2 size{1.0f}; // world units, centred on the object
     bool flipX = false, flipY = false;
-    bool additive = false;    // glows: added to what is behind
-    int sortingOrder = 0;     // higher draws later (on top)
+    bool additive = false; // glows: added to what is behind
+    int sortingOrder = 0;  // higher draws later (on top)
 
     void readTemplate(TemplateReader& r) override;
 };

@@ -37,8 +37,8 @@ bool VideoPlayer::mp4Duration(const std::string& path, double& seconds, std::str
     in.seekg(0, std::ios::end);
     const auto fileSize = static_cast<std::uint64_t>(in.tellg());
     in.seekg(0);
-    auto scan = [&](std::uint64_t begin, std::uint64_t end, const char* want, std::uint64_t& bodyBegin,
-                    std::uint64_t& bodyEnd) {
+    auto scan = [&](std::uint64_t begin, std::uint64_t end, const char* want,
+                    std::uint64_t& bodyBegin, std::uint64_t& bodyEnd) {
         std::uint64_t at = begin;
         while (at + 8 <= end) {
             in.seekg(static_cast<std::streamoff>(at));
@@ -63,7 +63,8 @@ bool VideoPlayer::mp4Duration(const std::string& path, double& seconds, std::str
         return false;
     };
     std::uint64_t moovBegin, moovEnd, mvhdBegin, mvhdEnd;
-    if (!scan(0, fileSize, "moov", moovBegin, moovEnd) || !scan(moovBegin, moovEnd, "mvhd", mvhdBegin, mvhdEnd)) {
+    if (!scan(0, fileSize, "moov", moovBegin, moovEnd) ||
+        !scan(moovBegin, moovEnd, "mvhd", mvhdBegin, mvhdEnd)) {
         error = "no movie header in " + path;
         return false;
     }
@@ -113,7 +114,9 @@ void VideoPlayer::play() {
     if (prepared_) playing_ = true;
 }
 
-void VideoPlayer::pause() { playing_ = false; }
+void VideoPlayer::pause() {
+    playing_ = false;
+}
 
 void VideoPlayer::stop() {
     playing_ = false;

@@ -24,7 +24,7 @@ public:
 
 class VideoPlayer : public Component {
 public:
-    std::string url;            // a file path
+    std::string url; // a file path
     bool isLooping = false;
     bool playOnAwake = false;
     Texture* targetTexture = nullptr;

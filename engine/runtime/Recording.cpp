@@ -19,8 +19,8 @@ bool RecordingWriter::open(const std::string& path) {
 
 void RecordingWriter::write(const FrameInput& in) {
     char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "frame %.17g %lld %d %d\n", in.dt, static_cast<long long>(in.wallTicks),
-                  in.screenWidth, in.screenHeight);
+    std::snprintf(buffer, sizeof buffer, "frame %.17g %lld %d %d\n", in.dt,
+                  static_cast<long long>(in.wallTicks), in.screenWidth, in.screenHeight);
     out_ << buffer;
     for (const InputEvent& e : in.events) {
         switch (e.type) {
@@ -29,10 +29,12 @@ void RecordingWriter::write(const FrameInput& in) {
         case InputEventType::TouchUp:
         case InputEventType::MouseDown:
         case InputEventType::MouseUp:
-            std::snprintf(buffer, sizeof buffer, "%s %d %.9g %.9g\n", toString(e.type), e.id, e.position.x, e.position.y);
+            std::snprintf(buffer, sizeof buffer, "%s %d %.9g %.9g\n", toString(e.type), e.id,
+                          e.position.x, e.position.y);
             break;
         case InputEventType::MouseMove:
-            std::snprintf(buffer, sizeof buffer, "%s %.9g %.9g\n", toString(e.type), e.position.x, e.position.y);
+            std::snprintf(buffer, sizeof buffer, "%s %.9g %.9g\n", toString(e.type), e.position.x,
+                          e.position.y);
             break;
         case InputEventType::KeyDown:
         case InputEventType::KeyUp:
@@ -97,9 +99,10 @@ bool RecordingReader::next(FrameInput& in) {
         s >> verb;
         InputEvent e;
         static const InputEventType kTypes[] = {
-            InputEventType::TouchDown, InputEventType::TouchMove, InputEventType::TouchUp, InputEventType::MouseDown,
-            InputEventType::MouseUp,   InputEventType::MouseMove, InputEventType::KeyDown, InputEventType::KeyUp,
-            InputEventType::PauseRequest, InputEventType::Quit};
+            InputEventType::TouchDown, InputEventType::TouchMove, InputEventType::TouchUp,
+            InputEventType::MouseDown, InputEventType::MouseUp,   InputEventType::MouseMove,
+            InputEventType::KeyDown,   InputEventType::KeyUp,     InputEventType::PauseRequest,
+            InputEventType::Quit};
         bool known = false;
         for (InputEventType t : kTypes)
             if (verb == toString(t)) {

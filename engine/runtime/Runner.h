@@ -13,10 +13,10 @@ class Backend;
 class Runtime;
 
 struct RunOptions {
-    std::int64_t maxFrames = -1;      // -1: until quit
-    InputScript* script = nullptr;    // events added on top of the backend's, by unscaled time
-    std::string recordPath;           // write everything read from outside here
-    std::string replayPath;           // read the frames from here instead of the backend
+    std::int64_t maxFrames = -1;   // -1: until quit
+    InputScript* script = nullptr; // events added on top of the backend's, by unscaled time
+    std::string recordPath;        // write everything read from outside here
+    std::string replayPath;        // read the frames from here instead of the backend
     // Called after every frame (the app takes its screenshot after the last one).
     std::function<void(Runtime&)> afterFrame;
 };

@@ -25,7 +25,8 @@ Runtime::Runtime(Backend& backend, const RuntimeOptions& options)
     registerEngineComponents(registry_);
     platform_.setKind(options.platform);
     std::string error;
-    const auto folder = options.saveFolder.empty() ? backend.defaultSaveFolder() : options.saveFolder;
+    const auto folder =
+        options.saveFolder.empty() ? backend.defaultSaveFolder() : options.saveFolder;
     if (!platform_.setSaveFolder(folder, error)) {
         logError("Runtime: " + error);
         ok_ = false;
@@ -55,10 +56,13 @@ Runtime::Runtime(Backend& backend, const RuntimeOptions& options)
     scene_->random().setSeed(options.seed);
     scene_->input().setDeviceKind(options.platform == PlatformKind::Desktop ? backend.deviceKind()
                                                                             : DeviceKind::Handheld);
-    gui_->setDefaultFont(assets_.exists(Assets::kDefaultFont, ".ttf") ? assets_.defaultFont() : nullptr);
+    gui_->setDefaultFont(assets_.exists(Assets::kDefaultFont, ".ttf") ? assets_.defaultFont()
+                                                                      : nullptr);
 }
 
-Runtime::~Runtime() { scene_.reset(); }
+Runtime::~Runtime() {
+    scene_.reset();
+}
 
 void Runtime::frame(const FrameInput& in) {
     platform_.update();

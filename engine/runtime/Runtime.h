@@ -23,11 +23,11 @@ class Backend;
 void registerEngineComponents(ComponentRegistry& registry);
 
 struct RuntimeOptions {
-    std::filesystem::path resources;          // the resource folder
-    std::filesystem::path saveFolder;         // empty: the backend's default
+    std::filesystem::path resources;  // the resource folder
+    std::filesystem::path saveFolder; // empty: the backend's default
     PlatformKind platform = PlatformKind::Desktop;
     bool mute = false;
-    std::uint32_t seed = 12345;               // of the shared random generator
+    std::uint32_t seed = 12345; // of the shared random generator
 };
 
 class Runtime {

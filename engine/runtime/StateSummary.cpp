@@ -42,7 +42,8 @@ nlohmann::json StateSummary::build(Scene& scene) const {
     j["time"] = scene.time().time();
     j["unscaled_time"] = scene.time().unscaledTime();
     const LogCapture& log = LogCapture::instance();
-    j["log"] = {{"errors", log.errors()}, {"warnings", log.warnings()}, {"last_error", log.lastError()}};
+    j["log"] = {
+        {"errors", log.errors()}, {"warnings", log.warnings()}, {"last_error", log.lastError()}};
     std::vector<SceneObject*> roots;
     scene.roots(roots);
     auto& objects = j["objects"] = nlohmann::json::array();

@@ -36,7 +36,8 @@ public:
     // each key. Keys that no component asks for are reported as errors by the loader.
     virtual void readTemplate(TemplateReader&) {}
 
-    // Object start, first part: right after the component exists (and its template values are read).
+    // Object start, first part: right after the component exists (and its template values are
+    // read).
     virtual void onCreate() {}
     // Object start, second part: before the first frame step, once the object is active.
     virtual void onStart() {}

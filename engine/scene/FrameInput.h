@@ -9,11 +9,11 @@
 namespace engine {
 
 struct FrameInput {
-    double dt = 1.0 / 60.0;           // unscaled seconds since the previous frame
-    std::int64_t wallTicks = 0;       // the platform's wall clock, 100 ns ticks since 0001-01-01
-    int screenWidth = 768;            // drawable size in pixels
+    double dt = 1.0 / 60.0;     // unscaled seconds since the previous frame
+    std::int64_t wallTicks = 0; // the platform's wall clock, 100 ns ticks since 0001-01-01
+    int screenWidth = 768;      // drawable size in pixels
     int screenHeight = 1024;
-    std::vector<InputEvent> events;   // in the order they happened
+    std::vector<InputEvent> events; // in the order they happened
 };
 
 } // namespace engine

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Layers::Layers() { index("Default"); }
+Layers::Layers() {
+    index("Default");
+}
 
 int Layers::find(std::string_view name) const {
     for (int i = 0; i < count_; ++i)

@@ -53,7 +53,9 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     // These two need no complete type, so a registry can test a handle to a class it only names.
-    explicit operator bool() const { return generation_ != 0 && detail::resolveSlot(slot_, generation_) != nullptr; }
+    explicit operator bool() const {
+        return generation_ != 0 && detail::resolveSlot(slot_, generation_) != nullptr;
+    }
     bool empty() const { return !static_cast<bool>(*this); }
     void reset() { slot_ = generation_ = 0; }
 

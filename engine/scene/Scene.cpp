@@ -33,7 +33,9 @@ Scene::~Scene() {
     std::erase(liveScenes(), this);
 }
 
-Scene* Scene::current() { return liveScenes().empty() ? nullptr : liveScenes().back(); }
+Scene* Scene::current() {
+    return liveScenes().empty() ? nullptr : liveScenes().back();
+}
 
 void Scene::setScreenSize(int width, int height) {
     screenWidth_ = std::max(1, width);
@@ -89,7 +91,9 @@ void Scene::attachComponent(SceneObject& object, std::unique_ptr<Component> comp
     if (runCreate) create(c);
 }
 
-void Scene::create(Component& component) { component.onCreate(); }
+void Scene::create(Component& component) {
+    component.onCreate();
+}
 
 void Scene::markDestroying(SceneObject& object) {
     object.destroying_ = true;
@@ -119,7 +123,8 @@ bool Scene::sendMessage(std::string_view objectName, std::string_view message,
 
 void Scene::schedule(Component& owner, float delay, TimeKind kind, std::function<void()> call) {
     const double now = time_.now(kind == TimeKind::Scaled);
-    routines_.push_back(Routine{Ref<Component>(&owner), now + std::max(0.0f, delay), kind, std::move(call)});
+    routines_.push_back(
+        Routine{Ref<Component>(&owner), now + std::max(0.0f, delay), kind, std::move(call)});
 }
 
 void Scene::applicationQuit() {
@@ -137,21 +142,21 @@ void Scene::addSystem(SceneSystem& system) {
 void Scene::frame(const FrameInput& in) {
     inFrame_ = true;
     setScreenSize(in.screenWidth, in.screenHeight);
-    input_.beginFrame(in.events);                 // 1. input
+    input_.beginFrame(in.events); // 1. input
     if (input_.quitRequested()) quitRequested_ = true;
-    time_.advance(in.dt, in.wallTicks);           // 2. clock
-    startPending();                               // 3. start
+    time_.advance(in.dt, in.wallTicks);               // 2. clock
+    startPending();                                   // 3. start
     for (SceneSystem* s : systems_) s->contactStep(); // 4. contacts
-    stepComponents();                             // 5. frame steps
+    stepComponents();                                 // 5. frame steps
     runRoutines();
-    for (SceneSystem* s : systems_) s->renderStep();  // 6. render
-    if (gui_)                                     // 7. GUI
+    for (SceneSystem* s : systems_) s->renderStep(); // 6. render
+    if (gui_)                                        // 7. GUI
         for (std::size_t i = 0; i < order_.size(); ++i) {
             Component* c = order_[i];
             if (!c->destroying_ && c->started_ && c->isActiveAndEnabled()) c->onGui(*gui_);
         }
     for (SceneSystem* s : systems_) s->guiStep();
-    destroyQueued();                              // 8. destroy
+    destroyQueued(); // 8. destroy
     inFrame_ = false;
 }
 
@@ -219,7 +224,8 @@ void Scene::removeObject(SceneObject& object, bool runHooks) {
         std::erase_if(owned_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     object.components_.clear();
-    std::erase_if(objects_, [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
+    std::erase_if(objects_,
+                  [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
 }
 
 void Scene::destroyQueued() {
@@ -232,7 +238,8 @@ void Scene::destroyQueued() {
             for (SceneSystem* s : systems_) s->componentRemoved(*c);
             std::erase(c->object().components_, c);
             std::erase(order_, c);
-            std::erase_if(owned_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            std::erase_if(owned_,
+                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
         destroyComponents_.clear();
         for (std::size_t i = 0; i < destroyObjects_.size(); ++i)
@@ -241,7 +248,9 @@ void Scene::destroyQueued() {
     }
 }
 
-void Scene::discard(SceneObject& object) { removeObject(object, false); }
+void Scene::discard(SceneObject& object) {
+    removeObject(object, false);
+}
 
 void Scene::clear() {
     std::vector<SceneObject*> rootObjects;

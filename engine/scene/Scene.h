@@ -49,9 +49,9 @@ public:
     virtual ~SceneSystem() = default;
     virtual void componentAdded(Component&) {}
     virtual void componentRemoved(Component&) {}
-    virtual void contactStep() {}   // step 4
-    virtual void renderStep() {}    // step 6
-    virtual void guiStep() {}       // step 7, after the components' onGui
+    virtual void contactStep() {} // step 4
+    virtual void renderStep() {}  // step 6
+    virtual void guiStep() {}     // step 7, after the components' onGui
 };
 
 enum class TimeKind { Scaled, Unscaled };
@@ -141,7 +141,7 @@ public:
 private:
     struct Routine {
         Ref<Component> owner;
-        double due = 0;                // on the owner's clock
+        double due = 0; // on the owner's clock
         TimeKind kind = TimeKind::Scaled;
         std::function<void()> call;
     };
@@ -161,15 +161,15 @@ private:
     int screenHeight_ = 1024;
 
     std::vector<std::unique_ptr<SceneObject>> objects_; // every live object, creation order
-    std::vector<std::unique_ptr<Component>> owned_;      // every live component, creation order
-    std::vector<Component*> order_;                       // the same, for the frame steps
-    std::vector<Ref<Component>> pendingStart_;            // created, not yet started
-    std::vector<Ref<Component>> startBatch_;              // reused while starting
-    std::vector<Ref<Component>> waitingStart_;            // reused: inactive, still waiting
-    std::vector<Ref<SceneObject>> destroyObjects_;        // queued for step 8
-    std::vector<Ref<Component>> destroyComponents_;       // queued for step 8
+    std::vector<std::unique_ptr<Component>> owned_;     // every live component, creation order
+    std::vector<Component*> order_;                     // the same, for the frame steps
+    std::vector<Ref<Component>> pendingStart_;          // created, not yet started
+    std::vector<Ref<Component>> startBatch_;            // reused while starting
+    std::vector<Ref<Component>> waitingStart_;          // reused: inactive, still waiting
+    std::vector<Ref<SceneObject>> destroyObjects_;      // queued for step 8
+    std::vector<Ref<Component>> destroyComponents_;     // queued for step 8
     std::vector<Routine> routines_;
-    std::vector<Routine> dueRoutines_;                    // reused while running routines
+    std::vector<Routine> dueRoutines_; // reused while running routines
     std::vector<SceneSystem*> systems_;
     bool quitRequested_ = false;
     bool inFrame_ = false;

@@ -19,9 +19,17 @@ void SceneObject::sendMessage(std::string_view message, std::string_view argumen
         if (!components_[i]->destroying()) components_[i]->onMessage(message, argument);
 }
 
-Transform& Component::transform() const { return object_->transform(); }
-Scene& Component::scene() const { return object_->scene(); }
-const std::string& Component::name() const { return object_->name(); }
-bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+Scene& Component::scene() const {
+    return object_->scene();
+}
+const std::string& Component::name() const {
+    return object_->name();
+}
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_->activeInHierarchy();
+}
 
 } // namespace engine

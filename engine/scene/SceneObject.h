@@ -64,9 +64,9 @@ private:
     Transform transform_{*this};
     std::string name_;
     std::string tag_ = "Untagged";
-    int layer_ = 0;               // layer index 0..31 (see Layers)
-    bool active_ = true;          // own active flag
-    bool destroying_ = false;     // queued for destruction at the end of the frame
+    int layer_ = 0;                      // layer index 0..31 (see Layers)
+    bool active_ = true;                 // own active flag
+    bool destroying_ = false;            // queued for destruction at the end of the frame
     std::vector<Component*> components_; // owned by the scene, in attach order
 };
 

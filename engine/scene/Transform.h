@@ -68,10 +68,10 @@ private:
     void detach();
 
     SceneObject& owner_;
-    Vec3 localPosition_{0.0f};     // relative to the parent
+    Vec3 localPosition_{0.0f}; // relative to the parent
     Quat localRotation_{kIdentityQuat};
     Vec3 localScale_{1.0f};
-    Transform* parent_ = nullptr;  // null for a root object
+    Transform* parent_ = nullptr;      // null for a root object
     std::vector<Transform*> children_; // in the order they were attached
 };
 

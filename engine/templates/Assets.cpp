@@ -44,7 +44,8 @@ namespace {
 
 // Resource paths stay inside the resource folder: no absolute paths and no "..".
 bool safePath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos)
+        return false;
     for (const auto& part : std::filesystem::path(path))
         if (part == "..") return false;
     return true;
@@ -60,7 +61,8 @@ bool readColor(const json& v, Color& out) {
     if (!v.is_array() || v.size() < 3 || v.size() > 4) return false;
     for (const auto& e : v)
         if (!e.is_number()) return false;
-    out = Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f);
+    out = Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                v.size() == 4 ? v[3].get<float>() : 1.0f);
     return true;
 }
 
@@ -90,7 +92,8 @@ Material* Assets::material(std::string_view path) {
         for (const auto& [key, value] : doc.items()) {
             if (key == "shader") {
                 if (!value.is_string() || !shaderFromName(value.get<std::string>(), m->shader)) {
-                    logError("Assets: " + shown(root_, f) + ": /shader: unknown shader " + value.dump());
+                    logError("Assets: " + shown(root_, f) + ": /shader: unknown shader " +
+                             value.dump());
                     return nullptr;
                 }
             } else if (key == "renderQueue" && value.is_number_integer()) {
@@ -104,7 +107,8 @@ Material* Assets::material(std::string_view path) {
                 if (!t) return nullptr; // the texture's own error line says why
                 m->setTexture(key, t);
             } else {
-                logError("Assets: " + shown(root_, f) + ": /" + key + ": expected a colour, a number or a texture path");
+                logError("Assets: " + shown(root_, f) + ": /" + key +
+                         ": expected a colour, a number or a texture path");
                 return nullptr;
             }
         }
@@ -167,7 +171,8 @@ void Assets::clipsInFolder(std::string_view folder, std::vector<AudioClip*>& out
     }
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".ogg") names.push_back(entry.path().stem().string());
+        if (entry.is_regular_file() && entry.path().extension() == ".ogg")
+            names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     for (const auto& name : names)
         if (AudioClip* c = clip(std::string(folder) + "/" + name)) out.push_back(c);
@@ -212,8 +217,10 @@ AnimationClip* Assets::animation(std::string_view path) {
                 track.path = t.value("path", "");
                 const std::string property = t.at("property").get<std::string>();
                 static const std::pair<const char*, AnimatedProperty> kProperties[] = {
-                    {"position", AnimatedProperty::Position}, {"rotation", AnimatedProperty::Rotation},
-                    {"scale", AnimatedProperty::Scale},       {"color", AnimatedProperty::Color},
+                    {"position", AnimatedProperty::Position},
+                    {"rotation", AnimatedProperty::Rotation},
+                    {"scale", AnimatedProperty::Scale},
+                    {"color", AnimatedProperty::Color},
                     {"active", AnimatedProperty::Active}};
                 bool known = false;
                 for (const auto& [name, value] : kProperties)
@@ -231,16 +238,19 @@ AnimationClip* Assets::animation(std::string_view path) {
                         return nullptr;
                     }
                     Vec4 v(0.0f, 0.0f, 0.0f, 1.0f);
-                    for (std::size_t k = 1; k < key.size() && k <= 4; ++k) v[static_cast<int>(k - 1)] = key[k].get<float>();
+                    for (std::size_t k = 1; k < key.size() && k <= 4; ++k)
+                        v[static_cast<int>(k - 1)] = key[k].get<float>();
                     track.times.push_back(key[0].get<float>());
                     track.values.push_back(v);
                 }
                 clip->tracks.push_back(std::move(track));
             }
             for (const auto& e : doc.value("events", json::array()))
-                clip->events.push_back({e.at("time").get<float>(), e.at("name").get<std::string>()});
-            std::sort(clip->events.begin(), clip->events.end(),
-                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+                clip->events.push_back(
+                    {e.at("time").get<float>(), e.at("name").get<std::string>()});
+            std::sort(
+                clip->events.begin(), clip->events.end(),
+                [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
             return clip;
         } catch (const json::exception& e) {
             logError(where + e.what());

@@ -56,7 +56,7 @@ private:
     T* cached(Cache<T>& cache, std::string_view path, Load load);
 
     std::filesystem::path root_;
-    Cache<Material> materials_;   // a null entry remembers a failure
+    Cache<Material> materials_; // a null entry remembers a failure
     Cache<Texture> textures_;
     Cache<Mesh> meshes_;
     Cache<AudioClip> clips_;

@@ -6,10 +6,12 @@
 
 namespace engine {
 
-bool AudioClip::decodeOgg(const std::vector<std::uint8_t>& bytes, AudioClip& out, std::string& error) {
+bool AudioClip::decodeOgg(const std::vector<std::uint8_t>& bytes, AudioClip& out,
+                          std::string& error) {
     int channels = 0, rate = 0;
     short* data = nullptr;
-    const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &data);
+    const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()),
+                                                &channels, &rate, &data);
     if (frames < 0 || !data) {
         error = "not an Ogg Vorbis stream";
         return false;

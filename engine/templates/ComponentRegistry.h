@@ -16,8 +16,9 @@ class ComponentRegistry {
 public:
     template <class T>
     void add(std::string name) {
-        entries_[std::move(name)] = Entry{[] { return std::unique_ptr<Component>(std::make_unique<T>()); },
-                                          [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }};
+        entries_[std::move(name)] =
+            Entry{[] { return std::unique_ptr<Component>(std::make_unique<T>()); },
+                  [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }};
     }
     bool has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
     // A new component of that type; null for an unknown name.

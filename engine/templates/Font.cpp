@@ -61,7 +61,8 @@ bool Font::bake(char32_t cp, Glyph& g) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int ax = penX_ + x, ay = kAtlasSize - 1 - (penY_ + y);
-            bytes[(static_cast<std::size_t>(ay) * kAtlasSize + ax) * 4 + 3] = bitmap[static_cast<std::size_t>(y) * w + x];
+            bytes[(static_cast<std::size_t>(ay) * kAtlasSize + ax) * 4 + 3] =
+                bitmap[static_cast<std::size_t>(y) * w + x];
         }
     const float inv = 1.0f / kAtlasSize;
     g.uvMin = Vec2(penX_ * inv, (kAtlasSize - (penY_ + h)) * inv);
@@ -110,10 +111,14 @@ bool parseHexColor(std::string_view hex, Color& out) {
         for (int d = 0; d < 2; ++d) {
             const char ch = hex[k * 2 + d];
             byte <<= 4;
-            if (ch >= '0' && ch <= '9') byte |= static_cast<unsigned>(ch - '0');
-            else if (ch >= 'a' && ch <= 'f') byte |= static_cast<unsigned>(ch - 'a' + 10);
-            else if (ch >= 'A' && ch <= 'F') byte |= static_cast<unsigned>(ch - 'A' + 10);
-            else return false;
+            if (ch >= '0' && ch <= '9')
+                byte |= static_cast<unsigned>(ch - '0');
+            else if (ch >= 'a' && ch <= 'f')
+                byte |= static_cast<unsigned>(ch - 'a' + 10);
+            else if (ch >= 'A' && ch <= 'F')
+                byte |= static_cast<unsigned>(ch - 'A' + 10);
+            else
+                return false;
         }
         v[k] = byte;
     }
@@ -206,8 +211,9 @@ Vec2 Font::layout(std::string_view text, const TextStyle& style, std::vector<Gly
 }
 
 bool textAnchorFromName(std::string_view name, TextAnchor& out) {
-    constexpr std::string_view names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                          "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    constexpr std::string_view names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                          "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                          "LowerLeft",  "LowerCenter",  "LowerRight"};
     for (int i = 0; i < 9; ++i)
         if (names[i] == name) {
             out = static_cast<TextAnchor>(i);
@@ -217,10 +223,14 @@ bool textAnchorFromName(std::string_view name, TextAnchor& out) {
 }
 
 bool textAlignmentFromName(std::string_view name, TextAlignment& out) {
-    if (name == "Left") out = TextAlignment::Left;
-    else if (name == "Center") out = TextAlignment::Center;
-    else if (name == "Right") out = TextAlignment::Right;
-    else return false;
+    if (name == "Left")
+        out = TextAlignment::Left;
+    else if (name == "Center")
+        out = TextAlignment::Center;
+    else if (name == "Right")
+        out = TextAlignment::Right;
+    else
+        return false;
     return true;
 }
 

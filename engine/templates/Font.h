@@ -15,8 +15,17 @@ namespace engine {
 
 enum class TextAlignment { Left, Center, Right };
 // Where the text's box sits relative to its origin.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                        LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 bool textAnchorFromName(std::string_view name, TextAnchor& out);
 bool textAlignmentFromName(std::string_view name, TextAlignment& out);
@@ -28,11 +37,11 @@ struct GlyphQuad {
 };
 
 struct TextStyle {
-    float size = 32;                              // line height in layout units
+    float size = 32; // line height in layout units
     TextAlignment alignment = TextAlignment::Left;
     TextAnchor anchor = TextAnchor::UpperLeft;
-    float lineSpacing = 1;                        // multiple of the font's line height
-    bool richText = true;                         // <color=#rrggbb[aa]>…</color>, <b>, <i>
+    float lineSpacing = 1; // multiple of the font's line height
+    bool richText = true;  // <color=#rrggbb[aa]>…</color>, <b>, <i>
     Color color{1.0f};
 };
 
@@ -63,7 +72,7 @@ private:
 
     std::vector<std::uint8_t> data_;
     struct Info;
-    std::unique_ptr<Info> info_;          // the TrueType reader's state
+    std::unique_ptr<Info> info_; // the TrueType reader's state
     float scale_ = 1, ascent_ = 0, descent_ = 0, lineGap_ = 0;
     Texture atlas_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0; // shelf packer, top-down in atlas rows

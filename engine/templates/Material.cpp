@@ -2,7 +2,9 @@
 
 namespace engine {
 
-bool Material::hasColor(std::string_view property) const { return colors_.find(property) != colors_.end(); }
+bool Material::hasColor(std::string_view property) const {
+    return colors_.find(property) != colors_.end();
+}
 
 Color Material::color(std::string_view property) const {
     auto it = colors_.find(property);
@@ -49,20 +51,29 @@ Color Material::mainColor() const {
 }
 
 bool shaderFromName(std::string_view name, Shader& out) {
-    if (name == "lit") out = Shader::Lit;
-    else if (name == "unlit") out = Shader::Unlit;
-    else if (name == "transparent") out = Shader::Transparent;
-    else if (name == "additive") out = Shader::Additive;
-    else return false;
+    if (name == "lit")
+        out = Shader::Lit;
+    else if (name == "unlit")
+        out = Shader::Unlit;
+    else if (name == "transparent")
+        out = Shader::Transparent;
+    else if (name == "additive")
+        out = Shader::Additive;
+    else
+        return false;
     return true;
 }
 
 const char* shaderName(Shader shader) {
     switch (shader) {
-    case Shader::Lit: return "lit";
-    case Shader::Unlit: return "unlit";
-    case Shader::Transparent: return "transparent";
-    case Shader::Additive: return "additive";
+    case Shader::Lit:
+        return "lit";
+    case Shader::Unlit:
+        return "unlit";
+    case Shader::Transparent:
+        return "transparent";
+    case Shader::Additive:
+        return "additive";
     }
     return "lit";
 }

@@ -35,13 +35,15 @@ struct Builder {
     // Every triangle is wound the same way relative to its normals, so that the window backend's
     // one front-face rule culls exactly the faces turned away from the camera.
     void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        const Vec3 pa = mesh.vertices[a].position, pb = mesh.vertices[b].position, pc = mesh.vertices[c].position;
+        const Vec3 pa = mesh.vertices[a].position, pb = mesh.vertices[b].position,
+                   pc = mesh.vertices[c].position;
         const Vec3 n = mesh.vertices[a].normal + mesh.vertices[b].normal + mesh.vertices[c].normal;
         if (glm::dot(glm::cross(pb - pa, pc - pa), n) > 0) std::swap(b, c);
         mesh.indices.insert(mesh.indices.end(), {a, b, c});
     }
     void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
-        const auto ia = add(a, n, {0, 0}), ib = add(b, n, {1, 0}), ic = add(c, n, {1, 1}), id = add(d, n, {0, 1});
+        const auto ia = add(a, n, {0, 0}), ib = add(b, n, {1, 0}), ic = add(c, n, {1, 1}),
+                   id = add(d, n, {0, 1});
         tri(ia, ib, ic);
         tri(ia, ic, id);
     }
@@ -67,7 +69,8 @@ void box(Mesh& m) {
 }
 
 void quadXY(Mesh& m) {
-    Builder{m}.quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
+    Builder{m}.quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0},
+                    {0, 0, -1});
 }
 
 void plane(Mesh& m) {
@@ -80,12 +83,15 @@ void sphere(Mesh& m) {
     for (int r = 0; r <= rings; ++r)
         for (int s = 0; s <= kSegments; ++s) {
             const float theta = kPi * r / rings, phi = 2 * kPi * s / kSegments;
-            const Vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
-            b.add(n * 0.5f, n, {static_cast<float>(s) / kSegments, 1.0f - static_cast<float>(r) / rings});
+            const Vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                         std::sin(theta) * std::sin(phi));
+            b.add(n * 0.5f, n,
+                  {static_cast<float>(s) / kSegments, 1.0f - static_cast<float>(r) / rings});
         }
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < kSegments; ++s) {
-            const auto i0 = static_cast<std::uint32_t>(r * (kSegments + 1) + s), i1 = i0 + kSegments + 1;
+            const auto i0 = static_cast<std::uint32_t>(r * (kSegments + 1) + s),
+                       i1 = i0 + kSegments + 1;
             if (r > 0) b.tri(i0, i0 + 1, i1);
             if (r < rings - 1) b.tri(i0 + 1, i1 + 1, i1);
         }
@@ -101,10 +107,16 @@ void lathe(Mesh& m, const std::vector<Vec2>& profile, bool capBottom, bool capTo
         const Vec2 outward = glm::normalize(Vec2(edge.y, -edge.x)); // (radial, up) normal
         for (int s = 0; s < kSegments; ++s) {
             const float a0 = 2 * kPi * s / kSegments, a1 = 2 * kPi * (s + 1) / kSegments;
-            auto at = [](Vec2 p, float a) { return Vec3(p.x * std::cos(a), p.y, p.x * std::sin(a)); };
-            auto nrm = [&](float a) { return Vec3(outward.x * std::cos(a), outward.y, outward.x * std::sin(a)); };
-            const auto i0 = b.add(at(p0, a0), nrm(a0), {0, 0}), i1 = b.add(at(p0, a1), nrm(a1), {1, 0});
-            const auto i2 = b.add(at(p1, a1), nrm(a1), {1, 1}), i3 = b.add(at(p1, a0), nrm(a0), {0, 1});
+            auto at = [](Vec2 p, float a) {
+                return Vec3(p.x * std::cos(a), p.y, p.x * std::sin(a));
+            };
+            auto nrm = [&](float a) {
+                return Vec3(outward.x * std::cos(a), outward.y, outward.x * std::sin(a));
+            };
+            const auto i0 = b.add(at(p0, a0), nrm(a0), {0, 0}),
+                       i1 = b.add(at(p0, a1), nrm(a1), {1, 0});
+            const auto i2 = b.add(at(p1, a1), nrm(a1), {1, 1}),
+                       i3 = b.add(at(p1, a0), nrm(a0), {0, 1});
             if (p0.x > 1e-6f) b.tri(i0, i1, i2);
             if (p1.x > 1e-6f) b.tri(i0, i2, i3);
         }
@@ -113,8 +125,10 @@ void lathe(Mesh& m, const std::vector<Vec2>& profile, bool capBottom, bool capTo
         const auto centre = b.add({0, p.y, 0}, {0, ny, 0}, {0.5f, 0.5f});
         for (int s = 0; s < kSegments; ++s) {
             const float a0 = 2 * kPi * s / kSegments, a1 = 2 * kPi * (s + 1) / kSegments;
-            const auto i0 = b.add({p.x * std::cos(a0), p.y, p.x * std::sin(a0)}, {0, ny, 0}, {0, 0});
-            const auto i1 = b.add({p.x * std::cos(a1), p.y, p.x * std::sin(a1)}, {0, ny, 0}, {1, 0});
+            const auto i0 =
+                b.add({p.x * std::cos(a0), p.y, p.x * std::sin(a0)}, {0, ny, 0}, {0, 0});
+            const auto i1 =
+                b.add({p.x * std::cos(a1), p.y, p.x * std::sin(a1)}, {0, ny, 0}, {1, 0});
             b.tri(centre, i0, i1);
         }
     };
@@ -141,7 +155,8 @@ void torus(Mesh& m, float thickness) {
             const float u = 2 * kPi * i / around, v = 2 * kPi * j / across;
             const Vec3 centre(big * std::cos(u), 0, big * std::sin(u));
             const Vec3 n(std::cos(v) * std::cos(u), std::sin(v), std::cos(v) * std::sin(u));
-            b.add(centre + n * tube, n, {static_cast<float>(i) / around, static_cast<float>(j) / across});
+            b.add(centre + n * tube, n,
+                  {static_cast<float>(i) / around, static_cast<float>(j) / across});
         }
     for (int i = 0; i < around; ++i)
         for (int j = 0; j < across; ++j) {
@@ -160,7 +175,8 @@ void wedge(Mesh& m) {
     b.quad({-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}, glm::normalize(Vec3(0, 1, -1)));
     for (float x : {-h, h}) {
         const Vec3 n(x > 0 ? 1.0f : -1.0f, 0, 0);
-        b.tri(b.add({x, -h, -h}, n, {0, 0}), b.add({x, -h, h}, n, {1, 0}), b.add({x, h, h}, n, {1, 1}));
+        b.tri(b.add({x, -h, -h}, n, {0, 0}), b.add({x, -h, h}, n, {1, 0}),
+              b.add({x, h, h}, n, {1, 1}));
     }
 }
 
@@ -179,13 +195,20 @@ std::unique_ptr<Mesh> Mesh::primitive(std::string_view name) {
     auto mesh = std::make_unique<Mesh>();
     mesh->name = name;
     const std::string_view kind = name.substr(0, name.find(':'));
-    if (kind == "box") box(*mesh);
-    else if (kind == "quad") quadXY(*mesh);
-    else if (kind == "plane") plane(*mesh);
-    else if (kind == "sphere") sphere(*mesh);
-    else if (kind == "cylinder") lathe(*mesh, {{0.5f, -0.5f}, {0.5f, 0.5f}}, true, true);
-    else if (kind == "cone") lathe(*mesh, {{0.5f, -0.5f}, {0.0f, 0.5f}}, true, false);
-    else if (kind == "disc") lathe(*mesh, {{0.5f, 0.0f}}, false, true);
+    if (kind == "box")
+        box(*mesh);
+    else if (kind == "quad")
+        quadXY(*mesh);
+    else if (kind == "plane")
+        plane(*mesh);
+    else if (kind == "sphere")
+        sphere(*mesh);
+    else if (kind == "cylinder")
+        lathe(*mesh, {{0.5f, -0.5f}, {0.5f, 0.5f}}, true, true);
+    else if (kind == "cone")
+        lathe(*mesh, {{0.5f, -0.5f}, {0.0f, 0.5f}}, true, false);
+    else if (kind == "disc")
+        lathe(*mesh, {{0.5f, 0.0f}}, false, true);
     else if (kind == "capsule") {
         std::vector<Vec2> profile;
         const int steps = 6;
@@ -200,10 +223,14 @@ std::unique_ptr<Mesh> Mesh::primitive(std::string_view name) {
         profile.front().x = 0;
         profile.back().x = 0;
         lathe(*mesh, profile, false, false);
-    } else if (kind == "ring") ring(*mesh, std::clamp(parameter(name, 0.8f), 0.0f, 0.999f));
-    else if (kind == "torus") torus(*mesh, std::clamp(parameter(name, 0.2f), 0.01f, 1.0f));
-    else if (kind == "wedge") wedge(*mesh);
-    else return nullptr;
+    } else if (kind == "ring")
+        ring(*mesh, std::clamp(parameter(name, 0.8f), 0.0f, 0.999f));
+    else if (kind == "torus")
+        torus(*mesh, std::clamp(parameter(name, 0.2f), 0.01f, 1.0f));
+    else if (kind == "wedge")
+        wedge(*mesh);
+    else
+        return nullptr;
     return mesh;
 }
 

@@ -26,7 +26,8 @@ class Mesh {
 public:
     std::string name;
     std::vector<Vertex> vertices;
-    std::vector<std::uint32_t> indices; // triangles; seen from outside they turn counter-clockwise on screen
+    std::vector<std::uint32_t>
+        indices; // triangles; seen from outside they turn counter-clockwise on screen
 
     Vec3 boundsMin() const;
     Vec3 boundsMax() const;

@@ -13,7 +13,8 @@ namespace engine {
 
 using nlohmann::json;
 
-void TemplateContext::error(const std::string& f, const std::string& pointer, const std::string& what) {
+void TemplateContext::error(const std::string& f, const std::string& pointer,
+                            const std::string& what) {
     ++errors;
     logError("Templates: " + f + ": " + (pointer.empty() ? "/" : pointer) + ": " + what);
 }
@@ -28,8 +29,8 @@ void TemplateContext::checkUnread() {
     visits.clear();
 }
 
-TemplateReader::TemplateReader(TemplateContext& context, const json& node, std::string pointer, std::string file,
-                               std::vector<std::string> preRead)
+TemplateReader::TemplateReader(TemplateContext& context, const json& node, std::string pointer,
+                               std::string file, std::vector<std::string> preRead)
     : context_(context), node_(&node), visit_(context.visits.size()) {
     context_.visits.push_back({&node, std::move(pointer), std::move(file), std::move(preRead)});
 }
@@ -135,7 +136,8 @@ std::vector<int> TemplateReader::integers(std::string_view key) {
     if (!v) return out;
     if (!v->is_array()) return wrongKind(key, "an array of whole numbers"), out;
     for (const auto& e : *v) {
-        if (!e.is_number_integer()) return wrongKind(key, "an array of whole numbers"), std::vector<int>{};
+        if (!e.is_number_integer())
+            return wrongKind(key, "an array of whole numbers"), std::vector<int>{};
         out.push_back(e.get<int>());
     }
     return out;
@@ -147,7 +149,8 @@ std::vector<std::string> TemplateReader::texts(std::string_view key) {
     if (!v) return out;
     if (!v->is_array()) return wrongKind(key, "an array of strings"), out;
     for (const auto& e : *v) {
-        if (!e.is_string()) return wrongKind(key, "an array of strings"), std::vector<std::string>{};
+        if (!e.is_string())
+            return wrongKind(key, "an array of strings"), std::vector<std::string>{};
         out.push_back(e.get<std::string>());
     }
     return out;
@@ -155,15 +158,19 @@ std::vector<std::string> TemplateReader::texts(std::string_view key) {
 
 // [SECTION] References inside the instance
 
-SceneObject* TemplateReader::resolve(std::string_view key, std::string_view reference, std::string* componentType) {
+SceneObject* TemplateReader::resolve(std::string_view key, std::string_view reference,
+                                     std::string* componentType) {
     const auto& visit = context_.visits[visit_];
     if (!reference.starts_with('@')) {
-        context_.error(visit.file, visit.pointer + "/" + std::string(key), "a reference starts with '@'");
+        context_.error(visit.file, visit.pointer + "/" + std::string(key),
+                       "a reference starts with '@'");
         return nullptr;
     }
     reference.remove_prefix(1);
     const std::size_t hash = reference.find('#');
-    if (componentType) *componentType = hash == std::string_view::npos ? "" : std::string(reference.substr(hash + 1));
+    if (componentType)
+        *componentType =
+            hash == std::string_view::npos ? "" : std::string(reference.substr(hash + 1));
     const std::string_view path = reference.substr(0, hash);
     SceneObject* target = context_.root ? context_.root->find(path) : nullptr;
     if (!target)
@@ -204,7 +211,8 @@ Component* TemplateReader::componentAt(std::string_view key, bool (*isT)(const C
     }
     const auto& visit = context_.visits[visit_];
     context_.error(visit.file, visit.pointer + "/" + std::string(key),
-                   "no component " + (type.empty() ? std::string("of the expected type") : "\"" + type + "\"") +
+                   "no component " +
+                       (type.empty() ? std::string("of the expected type") : "\"" + type + "\"") +
                        " on \"" + target->name() + "\"");
     return nullptr;
 }

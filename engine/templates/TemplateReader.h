@@ -28,19 +28,19 @@ class Texture;
 
 // Shared by every reader of one instantiation.
 struct TemplateContext {
-    std::string file;                        // shown in error lines ("Game/Enemies/Enemy_A.json")
-    SceneObject* root = nullptr;             // "@Path" references start here
+    std::string file;            // shown in error lines ("Game/Enemies/Enemy_A.json")
+    SceneObject* root = nullptr; // "@Path" references start here
     Assets* assets = nullptr;
     const ComponentRegistry* registry = nullptr;
     int errors = 0;
 
     struct Visit {
         const nlohmann::json* node;
-        std::string pointer;                 // JSON pointer of the node in its file
+        std::string pointer; // JSON pointer of the node in its file
         std::string file;
-        std::vector<std::string> used;       // keys read so far
+        std::vector<std::string> used; // keys read so far
     };
-    std::deque<Visit> visits;                // every reader's node, for the unknown-key check
+    std::deque<Visit> visits; // every reader's node, for the unknown-key check
 
     void error(const std::string& file, const std::string& pointer, const std::string& what);
     // Reports the keys of every visited node that nobody read; clears the visits.
@@ -70,7 +70,8 @@ public:
     // "@Child/Path#Type": that component; "@Child/Path": the first component of type T there.
     template <class T>
     Ref<T> component(std::string_view key) {
-        return Ref<T>(dynamic_cast<T*>(componentAt(key, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; })));
+        return Ref<T>(dynamic_cast<T*>(componentAt(
+            key, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; })));
     }
 
     Material* material(std::string_view key);
@@ -93,11 +94,12 @@ private:
     const nlohmann::json* value(std::string_view key);
     void wrongKind(std::string_view key, std::string_view expected);
     Component* componentAt(std::string_view key, bool (*isT)(const Component&));
-    SceneObject* resolve(std::string_view key, std::string_view reference, std::string* componentType);
+    SceneObject* resolve(std::string_view key, std::string_view reference,
+                         std::string* componentType);
 
     TemplateContext& context_;
     const nlohmann::json* node_;
-    std::size_t visit_;        // index into context_.visits
+    std::size_t visit_; // index into context_.visits
 };
 
 } // namespace engine

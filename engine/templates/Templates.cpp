@@ -35,9 +35,10 @@ struct Build {
     std::vector<PendingComponent> pending;
     std::vector<Ref<SceneObject>> created;
 
-    SceneObject* object(const json& node, const std::string& pointer, const std::string& file, Transform* parent,
-                        SceneObject* templateRoot, int depth);
-    void applyObjectKeys(SceneObject& o, const json& node, const std::string& pointer, const std::string& file);
+    SceneObject* object(const json& node, const std::string& pointer, const std::string& file,
+                        Transform* parent, SceneObject* templateRoot, int depth);
+    void applyObjectKeys(SceneObject& o, const json& node, const std::string& pointer,
+                         const std::string& file);
 };
 
 bool readVec3(const json& v, Vec3& out) {
@@ -51,9 +52,10 @@ bool readVec3(const json& v, Vec3& out) {
 
 } // namespace
 
-void Build::applyObjectKeys(SceneObject& o, const json& node, const std::string& pointer, const std::string& file) {
-    static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                  "components", "children", "template"};
+void Build::applyObjectKeys(SceneObject& o, const json& node, const std::string& pointer,
+                            const std::string& file) {
+    static const char* kKeys[] = {"name",     "tag",   "layer",      "active",   "position",
+                                  "rotation", "scale", "components", "children", "template"};
     for (const auto& [key, value] : node.items()) {
         const std::string at = pointer + "/" + key;
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
@@ -62,31 +64,42 @@ void Build::applyObjectKeys(SceneObject& o, const json& node, const std::string&
         }
         Vec3 v;
         if (key == "name") {
-            if (value.is_string()) o.setName(value.get<std::string>());
-            else context.error(file, at, "expected a string");
+            if (value.is_string())
+                o.setName(value.get<std::string>());
+            else
+                context.error(file, at, "expected a string");
         } else if (key == "tag") {
-            if (value.is_string()) o.setTag(value.get<std::string>());
-            else context.error(file, at, "expected a string");
+            if (value.is_string())
+                o.setTag(value.get<std::string>());
+            else
+                context.error(file, at, "expected a string");
         } else if (key == "layer") {
-            if (value.is_string()) o.setLayer(std::max(0, scene.layers().index(value.get<std::string>())));
-            else context.error(file, at, "expected a layer name");
+            if (value.is_string())
+                o.setLayer(std::max(0, scene.layers().index(value.get<std::string>())));
+            else
+                context.error(file, at, "expected a layer name");
         } else if (key == "active") {
-            if (value.is_boolean()) o.setActive(value.get<bool>());
-            else context.error(file, at, "expected true or false");
+            if (value.is_boolean())
+                o.setActive(value.get<bool>());
+            else
+                context.error(file, at, "expected true or false");
         } else if (key == "position" || key == "rotation" || key == "scale") {
             if (!readVec3(value, v)) {
                 context.error(file, at, "expected [x, y, z]");
                 continue;
             }
-            if (key == "position") o.transform().setLocalPosition(v);
-            else if (key == "rotation") o.transform().setLocalEulerAngles(v);
-            else o.transform().setLocalScale(v);
+            if (key == "position")
+                o.transform().setLocalPosition(v);
+            else if (key == "rotation")
+                o.transform().setLocalEulerAngles(v);
+            else
+                o.transform().setLocalScale(v);
         }
     }
 }
 
-SceneObject* Build::object(const json& node, const std::string& pointer, const std::string& file, Transform* parent,
-                           SceneObject* templateRoot, int depth) {
+SceneObject* Build::object(const json& node, const std::string& pointer, const std::string& file,
+                           Transform* parent, SceneObject* templateRoot, int depth) {
     if (!node.is_object()) {
         context.error(file, pointer, "an object is a JSON object { ... }");
         return nullptr;
@@ -99,7 +112,8 @@ SceneObject* Build::object(const json& node, const std::string& pointer, const s
             return nullptr;
         }
         if (depth >= kMaxNesting) {
-            context.error(file, pointer + "/template", "templates nest too deep (a template that includes itself?)");
+            context.error(file, pointer + "/template",
+                          "templates nest too deep (a template that includes itself?)");
             return nullptr;
         }
         const std::string nestedPath = t->get<std::string>();
@@ -131,7 +145,8 @@ SceneObject* Build::object(const json& node, const std::string& pointer, const s
                 }
                 auto component = registry.create(type->get<std::string>());
                 if (!component) {
-                    context.error(file, at + "/type", "unknown component type \"" + type->get<std::string>() + "\"");
+                    context.error(file, at + "/type",
+                                  "unknown component type \"" + type->get<std::string>() + "\"");
                     continue;
                 }
                 Component& ref = *component;
@@ -145,21 +160,26 @@ SceneObject* Build::object(const json& node, const std::string& pointer, const s
             context.error(file, pointer + "/children", "expected an array of objects");
         } else {
             for (std::size_t i = 0; i < children->size(); ++i)
-                object((*children)[i], pointer + "/children/" + std::to_string(i), file, &o->transform(),
-                       templateRoot, depth);
+                object((*children)[i], pointer + "/children/" + std::to_string(i), file,
+                       &o->transform(), templateRoot, depth);
         }
     }
     return o;
 }
 
-Templates::Templates(Assets& assets, const ComponentRegistry& registry) : assets_(assets), registry_(registry) {}
+Templates::Templates(Assets& assets, const ComponentRegistry& registry)
+    : assets_(assets), registry_(registry) {}
 Templates::~Templates() = default;
 
-bool Templates::exists(std::string_view path) const { return assets_.exists(path, ".json"); }
+bool Templates::exists(std::string_view path) const {
+    return assets_.exists(path, ".json");
+}
 
 const json* Templates::load(std::string_view path) {
     if (auto it = cache_.find(path); it != cache_.end()) {
-        if (!it->second) logError("Templates: \"" + std::string(path) + ".json\" could not be loaded (see above)");
+        if (!it->second)
+            logError("Templates: \"" + std::string(path) +
+                     ".json\" could not be loaded (see above)");
         return it->second.get();
     }
     const std::string shown = std::string(path) + ".json";
@@ -188,8 +208,8 @@ Ref<SceneObject> Templates::instantiate(Scene& scene, std::string_view path, Tra
     return build(scene, *doc, std::string(path) + ".json", parent);
 }
 
-Ref<SceneObject> Templates::instantiateText(Scene& scene, std::string_view text, std::string_view file,
-                                            Transform* parent) {
+Ref<SceneObject> Templates::instantiateText(Scene& scene, std::string_view text,
+                                            std::string_view file, Transform* parent) {
     json doc;
     try {
         doc = json::parse(text);
@@ -200,7 +220,8 @@ Ref<SceneObject> Templates::instantiateText(Scene& scene, std::string_view text,
     return build(scene, doc, std::string(file), parent);
 }
 
-Ref<SceneObject> Templates::build(Scene& scene, const json& doc, const std::string& file, Transform* parent) {
+Ref<SceneObject> Templates::build(Scene& scene, const json& doc, const std::string& file,
+                                  Transform* parent) {
     TemplateContext context;
     context.file = file;
     context.assets = &assets_;

@@ -8,7 +8,8 @@
 //     "components": [ { "type": "clEnemy_A", "pMesh": "@Mesh" },
 //                     { "type": "BoxCollider", "size": [1.8, 1.2, 4.0], "trigger": true } ],
 //     "children": [ { "name": "Mesh", "components": [ ... ] },
-//                   { "template": "Game/Shared/Wheel", "name": "WheelFL", "position": [1, 0, 1] } ] }
+//                   { "template": "Game/Shared/Wheel", "name": "WheelFL", "position": [1, 0, 1] } ]
+//                   }
 //
 // A child with "template" nests another template; its own keys override the nested root's.
 // References inside a nested template start at that template's root.
@@ -47,7 +48,8 @@ public:
                                      Transform* parent = nullptr);
 
 private:
-    Ref<SceneObject> build(Scene& scene, const nlohmann::json& doc, const std::string& file, Transform* parent);
+    Ref<SceneObject> build(Scene& scene, const nlohmann::json& doc, const std::string& file,
+                           Transform* parent);
 
     Assets& assets_;
     const ComponentRegistry& registry_;

@@ -9,7 +9,9 @@
 namespace engine {
 
 namespace {
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f));
+}
 } // namespace
 
 Texture::Texture(int width, int height, Color fillColor) {
@@ -27,7 +29,8 @@ void Texture::resize(int width, int height) {
 bool Texture::decode(const std::vector<std::uint8_t>& bytes, Texture& out, std::string& error) {
     int w = 0, h = 0, channels = 0;
     stbi_set_flip_vertically_on_load_thread(1); // files are top row first; we keep bottom first
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    stbi_uc* data =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) {
         const char* reason = stbi_failure_reason();
         error = reason ? reason : "cannot decode image";

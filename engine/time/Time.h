@@ -27,12 +27,12 @@ public:
     double now(bool scaled) const { return scaled ? time_ : unscaledTime_; }
 
 private:
-    float deltaTime_ = 0;          // this frame, scaled
-    float unscaledDeltaTime_ = 0;  // this frame, as it passed
-    double time_ = 0;              // scaled seconds since start
-    double unscaledTime_ = 0;      // seconds since start
+    float deltaTime_ = 0;         // this frame, scaled
+    float unscaledDeltaTime_ = 0; // this frame, as it passed
+    double time_ = 0;             // scaled seconds since start
+    double unscaledTime_ = 0;     // seconds since start
     float timeScale_ = 1;
-    std::int64_t frameCount_ = 0;  // frames begun so far
+    std::int64_t frameCount_ = 0; // frames begun so far
     int targetFrameRate_ = -1;
     std::int64_t wallTicks_ = 0;
 };

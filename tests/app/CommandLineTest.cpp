@@ -7,9 +7,11 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
     CommandLine c;
     std::string error;
-    ASSERT_TRUE(parseCommandLine({"--headless", "--frames", "120", "--dt", "0.02", "--size", "720x1280", "--save-dir",
-                                  "/tmp/s", "--platform", "android", "--input", "in.txt", "--state", "s.json",
-                                  "--screenshot", "p.png", "--mute", "--start-time", "639028224000000000"},
+    ASSERT_TRUE(parseCommandLine({"--headless", "--frames",   "120",          "--dt",
+                                  "0.02",       "--size",     "720x1280",     "--save-dir",
+                                  "/tmp/s",     "--platform", "android",      "--input",
+                                  "in.txt",     "--state",    "s.json",       "--screenshot",
+                                  "p.png",      "--mute",     "--start-time", "639028224000000000"},
                                  c, error))
         << error;
     EXPECT_TRUE(c.headless);
@@ -25,9 +27,9 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, RefusesBadValuesWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames", "-3"},  {"--frames"},         {"--dt", "0"},        {"--dt", "abc"},
-        {"--size", "768"},   {"--size", "0x0"},    {"--platform", "wii"}, {"--bogus"},
-        {"--record", "a", "--replay", "b"},
+        {"--frames", "-3"},    {"--frames"},      {"--dt", "0"},
+        {"--dt", "abc"},       {"--size", "768"}, {"--size", "0x0"},
+        {"--platform", "wii"}, {"--bogus"},       {"--record", "a", "--replay", "b"},
     };
     for (const auto& args : bad) {
         CommandLine c;

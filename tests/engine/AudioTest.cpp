@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/Log.h"
 #include "engine/audio/Audio.h"
 #include "engine/backend/headless/Harness.h"
+#include "engine/base/Log.h"
 #include "engine/templates/AudioClip.h"
 
 using namespace engine;
@@ -39,8 +39,10 @@ TEST(AudioSource, PlaysForItsLengthOverItsPitchInUnscaledTime) {
         auto& src = h.scene().createObject("Source").addComponent<AudioSource>();
         src.setClip(&clip);
         src.setPitch(c.pitch);
-        if (c.delay > 0) src.playDelayed(c.delay);
-        else src.play();
+        if (c.delay > 0)
+            src.playDelayed(c.delay);
+        else
+            src.play();
         int frames = 0; // frames after which it still played
         for (h.frame(); src.isPlaying() && frames < 1000; h.frame()) ++frames;
         EXPECT_NEAR(frames, c.framesPlaying, 1);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/Log.h"
 #include "engine/backend/headless/Harness.h"
+#include "engine/base/Log.h"
 #include "engine/input/InputScript.h"
 
 using namespace engine;
@@ -65,8 +65,8 @@ TEST(Input, KeysDriveTheNamedButtons) {
 TEST(InputScript, BadLinesAreReportedAndSkipped) {
     LogCapture::instance().setEcho(false);
     LogCapture::instance().reset();
-    const InputScript s = InputScript::parse("0.5 tap 10 20\nsoon down 1 2\n1 wiggle 3 4\n2 down 1\n3 key\n4 up 2 5 6\n",
-                                             "taps.txt");
+    const InputScript s = InputScript::parse(
+        "0.5 tap 10 20\nsoon down 1 2\n1 wiggle 3 4\n2 down 1\n3 key\n4 up 2 5 6\n", "taps.txt");
     EXPECT_EQ(s.errors(), 4);
     EXPECT_TRUE(LogCapture::instance().contains("taps.txt:2:"));
     EXPECT_TRUE(LogCapture::instance().contains("taps.txt:5:"));

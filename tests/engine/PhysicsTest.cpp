@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/Log.h"
 #include "engine/backend/headless/Harness.h"
+#include "engine/base/Log.h"
 #include "engine/physics/Physics.h"
 #include "tests/engine/TestComponents.h"
 
@@ -84,9 +84,27 @@ TEST_F(PhysicsTest, ShapesOverlapByTheirTurnedAndScaledExtent) {
         bool overlap;
     };
     const Case cases[] = {
-        {"ball beside a long box, missing", {0, 0, 0}, {1, 1, 4}, {0, 0, 0}, {1.6f, 0, 0}, 0.5f, false},
-        {"the same box turned 90 degrees reaches it", {0, 0, 0}, {1, 1, 4}, {0, 90, 0}, {1.6f, 0, 0}, 0.5f, true},
-        {"ball off a corner of the box, missing", {0, 0, 0}, {2, 2, 2}, {0, 0, 0}, {1.5f, 0, 1.5f}, 0.6f, false},
+        {"ball beside a long box, missing",
+         {0, 0, 0},
+         {1, 1, 4},
+         {0, 0, 0},
+         {1.6f, 0, 0},
+         0.5f,
+         false},
+        {"the same box turned 90 degrees reaches it",
+         {0, 0, 0},
+         {1, 1, 4},
+         {0, 90, 0},
+         {1.6f, 0, 0},
+         0.5f,
+         true},
+        {"ball off a corner of the box, missing",
+         {0, 0, 0},
+         {2, 2, 2},
+         {0, 0, 0},
+         {1.5f, 0, 1.5f},
+         0.6f,
+         false},
         {"ball touching a face", {0, 0, 0}, {2, 2, 2}, {0, 0, 0}, {1.5f, 0, 0}, 0.6f, true},
     };
     for (const Case& c : cases) {
@@ -110,9 +128,11 @@ TEST_F(PhysicsTest, ShapesOverlapByTheirTurnedAndScaledExtent) {
     // Two unit boxes turned 45 degrees reach 0.707 each along x: apart at 1.5, corners meet at 1.3.
     Body a = box("A", {0, 0, 0}, {1, 1, 1}, {0, 45, 0});
     Body b = box("B", {1.5f, 0, 0}, {1, 1, 1}, {0, 45, 0});
-    EXPECT_FALSE(Physics::overlaps(*a.object->getComponent<BoxCollider>(), *b.object->getComponent<BoxCollider>()));
+    EXPECT_FALSE(Physics::overlaps(*a.object->getComponent<BoxCollider>(),
+                                   *b.object->getComponent<BoxCollider>()));
     b.object->transform().setPosition({1.3f, 0, 0});
-    EXPECT_TRUE(Physics::overlaps(*a.object->getComponent<BoxCollider>(), *b.object->getComponent<BoxCollider>()));
+    EXPECT_TRUE(Physics::overlaps(*a.object->getComponent<BoxCollider>(),
+                                  *b.object->getComponent<BoxCollider>()));
 }
 
 TEST_F(PhysicsTest, SphereQueryHonoursTheLayerMask) {

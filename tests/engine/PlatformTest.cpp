@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/Log.h"
 #include "engine/backend/headless/Harness.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
 
 using namespace engine;
@@ -29,7 +29,8 @@ TEST(Platform, WritesReplaceWholeFilesAndFailuresLoseNothing) {
 
 class EchoPlugin : public NativePlugin {
 public:
-    bool call(std::string_view method, const std::vector<NativeValue>& args, NativeValue& result) override {
+    bool call(std::string_view method, const std::vector<NativeValue>& args,
+              NativeValue& result) override {
         if (method != "getLocaleCountryCode") return false;
         result = std::string("PT");
         calls += static_cast<int>(args.size()) + 1;
@@ -72,6 +73,17 @@ TEST(Platform, DownloadsFailCleanlyWithoutANetwork) {
     auto local = h.runtime().platform().download("file:///etc/hostname");
     for (int i = 0; i < 60 && !local->done(); ++i) h.frame();
     EXPECT_FALSE(local->ok()) << "only web addresses are fetched";
+}
+
+} // namespace
+
+namespace {
+
+TEST(Platform, ReadingAFolderIsAnErrorNotAnException) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(engine::Platform::readFile(std::filesystem::temp_directory_path(), bytes, error));
+    EXPECT_NE(error.find("is not a file"), std::string::npos) << error;
 }
 
 } // namespace

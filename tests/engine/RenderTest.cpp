@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "engine/base/Log.h"
 #include "engine/backend/headless/Harness.h"
+#include "engine/base/Log.h"
 #include "engine/gui/Gui.h"
 #include "engine/render/Render.h"
 #include "engine/templates/Assets.h"
@@ -141,7 +141,9 @@ TEST(Particles, BurstsLiveTheirLifetimeAndStopEnds) {
 TEST(Animator, TheParameterPicksStatesAndEventsBecomeMessages) {
     HarnessOptions options;
     options.resources = std::string(GYROLLA_TEST_DATA) + "/resources";
-    options.registerComponents = [](ComponentRegistry& r) { r.add<engine::testing::Recorder>("Recorder"); };
+    options.registerComponents = [](ComponentRegistry& r) {
+        r.add<engine::testing::Recorder>("Recorder");
+    };
     Harness h(options);
     LogCapture::instance().setEcho(false);
     Ref<SceneObject> popup = h.runtime().templates().instantiateText(h.scene(), R"({
@@ -150,7 +152,8 @@ TEST(Animator, TheParameterPicksStatesAndEventsBecomeMessages) {
                             { "name": "Idle", "clip": "Animations/Idle", "value": 0 },
                             { "name": "Show", "clip": "Animations/Show", "value": 3 } ] },
                         { "type": "Recorder" } ],
-        "children": [ { "name": "Badge" } ] })", "popup.json");
+        "children": [ { "name": "Badge" } ] })",
+                                                                     "popup.json");
     ASSERT_TRUE(popup) << LogCapture::instance().lastError();
     auto& anim = *popup->getComponent<Animator>();
     SceneObject& badge = *popup->find("Badge");
@@ -164,7 +167,8 @@ TEST(Animator, TheParameterPicksStatesAndEventsBecomeMessages) {
     EXPECT_TRUE(badge.activeSelf());
     EXPECT_NEAR(badge.transform().localScale().x, 1.5f, 1e-4f) << "held at the last key";
     int impacts = 0;
-    for (const auto& line : engine::testing::journal()) impacts += line == "r.message:ANIM_EVENT_IMPACT";
+    for (const auto& line : engine::testing::journal())
+        impacts += line == "r.message:ANIM_EVENT_IMPACT";
     EXPECT_EQ(impacts, 1);
     EXPECT_FALSE(anim.isPlaying());
     EXPECT_FALSE(anim.play("Nope"));
@@ -207,7 +211,8 @@ TEST(Render, HeadlessReadsTheClearColourAndFillsTargetTextures) {
 }
 
 TEST(Meshes, EveryPrimitiveIsClosedAndFacesOutward) {
-    for (const char* name : {"box", "sphere", "cylinder", "cone", "capsule", "wedge", "torus:0.3"}) {
+    for (const char* name :
+         {"box", "sphere", "cylinder", "cone", "capsule", "wedge", "torus:0.3"}) {
         SCOPED_TRACE(name);
         auto m = Mesh::primitive(name);
         ASSERT_NE(m, nullptr);
@@ -215,7 +220,9 @@ TEST(Meshes, EveryPrimitiveIsClosedAndFacesOutward) {
         // Outward normals: every triangle's vertex normal points away from the centre on average.
         for (std::size_t t = 0; t < m->indices.size(); t += 3) {
             const Vertex& a = m->vertices[m->indices[t]];
-            const Vec3 centroid = (a.position + m->vertices[m->indices[t + 1]].position + m->vertices[m->indices[t + 2]].position) / 3.0f;
+            const Vec3 centroid = (a.position + m->vertices[m->indices[t + 1]].position +
+                                   m->vertices[m->indices[t + 2]].position) /
+                                  3.0f;
             if (glm::length(centroid) > 0.05f && std::string(name) != "torus:0.3") {
                 EXPECT_GE(glm::dot(a.normal, centroid), -1e-4f);
             }
@@ -230,13 +237,15 @@ TEST(Video, LengthComesFromTheMovieHeader) {
     // The smallest file with a movie header: ftyp, then moov holding mvhd (1000 units a second,
     // 2500 units long).
     const std::string path = std::filesystem::temp_directory_path() / "gyrolla-test.mp4";
-    std::vector<unsigned char> f = {0, 0, 0, 16, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 0, 1};
-    const unsigned char mvhd[] = {0, 0, 0, 28, 'm', 'v', 'h', 'd', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                  0, 0, 0x03, 0xE8, 0, 0, 0x09, 0xC4};
+    std::vector<unsigned char> f = {0,   0,   0,   16,  'f', 't', 'y', 'p',
+                                    'i', 's', 'o', 'm', 0,   0,   0,   1};
+    const unsigned char mvhd[] = {0, 0, 0, 28, 'm', 'v', 'h', 'd', 0,    0,    0, 0, 0,    0,
+                                  0, 0, 0, 0,  0,   0,   0,   0,   0x03, 0xE8, 0, 0, 0x09, 0xC4};
     const unsigned char moov[] = {0, 0, 0, 36, 'm', 'o', 'o', 'v'};
     f.insert(f.end(), moov, moov + 8);
     f.insert(f.end(), mvhd, mvhd + 28);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
     double seconds = 0;
     std::string error;
     ASSERT_TRUE(VideoPlayer::mp4Duration(path, seconds, error)) << error;

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "engine/base/Log.h"
 #include "engine/backend/headless/Harness.h"
+#include "engine/base/Log.h"
 #include "engine/runtime/Recording.h"
 #include "engine/runtime/Runner.h"
 #include "engine/runtime/StateSummary.h"
@@ -13,7 +13,8 @@ using namespace engine;
 namespace {
 
 TEST(Recording, FramesReadBackToTheSameBits) {
-    const std::string path = (std::filesystem::temp_directory_path() / "gyrolla-rec-test.txt").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "gyrolla-rec-test.txt").string();
     FrameInput a;
     a.dt = 0.016666666666666666;
     a.wallTicks = 639028224000123457LL;
@@ -63,7 +64,8 @@ public:
 };
 
 TEST(Runner, AReplayOfARecordingReachesTheSameState) {
-    const std::string path = (std::filesystem::temp_directory_path() / "gyrolla-replay-test.txt").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "gyrolla-replay-test.txt").string();
     InputScript script = InputScript::parse("0.1 down 300 400\n0.2 move 310 420\n0.4 up 310 420\n");
     auto runOnce = [&](const std::string& record, const std::string& replay) {
         HeadlessOptions o;

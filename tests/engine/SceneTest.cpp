@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/Log.h"
 #include "engine/backend/headless/Harness.h"
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "tests/engine/TestComponents.h"
 
@@ -53,11 +53,11 @@ TEST_F(SceneTest, FrameRunsStartContactsStepRenderGuiDestroyInOrder) {
 
     h.frame();
     const std::vector<std::string> expected = {
-        "cam.start", "a.start", "b.start",         // 3. start, creation order
-        "a.enter:B", "b.enter:A",                  // 4. contacts, both objects
-        "cam.frame", "a.frame", "b.frame",         // 5. frame steps
+        "cam.start",       "a.start",   "b.start", // 3. start, creation order
+        "a.enter:B",       "b.enter:A",            // 4. contacts, both objects
+        "cam.frame",       "a.frame",   "b.frame", // 5. frame steps
         "cam.afterRender",                         // 6. after the camera drew
-        "cam.gui", "a.gui", "b.gui",               // 7. GUI
+        "cam.gui",         "a.gui",     "b.gui",   // 7. GUI
     };
     EXPECT_EQ(journal(), expected);
 
@@ -77,7 +77,8 @@ TEST_F(SceneTest, ComponentMadeDuringAFrameStartsNextFrame) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"s.start", "s.frame", "r.create", "s.gui"}));
     journal().clear();
     h.frame();
-    EXPECT_EQ(journal(), (std::vector<std::string>{"b.start", "s.frame", "b.frame", "s.gui", "b.gui"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"b.start", "s.frame", "b.frame", "s.gui", "b.gui"}));
 }
 
 TEST_F(SceneTest, InactiveObjectsWaitToStartAndSkipFrameSteps) {

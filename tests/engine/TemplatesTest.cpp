@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/Log.h"
 #include "engine/backend/headless/Harness.h"
+#include "engine/base/Log.h"
 #include "engine/render/Renderers.h"
 #include "engine/templates/Material.h"
 #include "tests/engine/TestComponents.h"
@@ -55,7 +55,8 @@ TEST_F(TemplatesTest, InstanceGetsValuesReferencesAndNestedTemplates) {
     EXPECT_EQ(body->sharedMaterial()->color("_MainColor"), Color(0.9f, 0.1f, 0.1f, 1));
     EXPECT_FLOAT_EQ(body->sharedMaterial()->number("_Glow"), 0.25f);
     body->material()->setColor("_MainColor", Color(0, 1, 0, 1));
-    EXPECT_EQ(body->sharedMaterial()->color("_MainColor"), Color(0.9f, 0.1f, 0.1f, 1)) << "instances are copies";
+    EXPECT_EQ(body->sharedMaterial()->color("_MainColor"), Color(0.9f, 0.1f, 0.1f, 1))
+        << "instances are copies";
 
     // The nested template: its own references start at its root; the outer keys override.
     SceneObject* wheel = enemy->find("WheelFL");
@@ -63,31 +64,44 @@ TEST_F(TemplatesTest, InstanceGetsValuesReferencesAndNestedTemplates) {
     EXPECT_EQ(wheel->transform().localPosition(), Vec3(0.8f, 0, 1.2f));
     EXPECT_EQ(wheel->transform().localScale(), Vec3(0.5f));
     EXPECT_EQ(wheel->getComponent<Valued>()->pTarget.get(), wheel->find("Hub"));
-    EXPECT_FLOAT_EQ(wheel->getComponent<Valued>()->pSpeed, 4.0f) << "defaults stand for absent keys";
+    EXPECT_FLOAT_EQ(wheel->getComponent<Valued>()->pSpeed, 4.0f)
+        << "defaults stand for absent keys";
 }
 
 TEST_F(TemplatesTest, EveryKindOfFaultGivesOneErrorAndNoObjects) {
     struct Case {
         const char* what;
-        const char* json;      // null: load the file below instead
+        const char* json; // null: load the file below instead
         const char* path;
-        const char* expect;    // in the error line
+        const char* expect; // in the error line
     };
     const Case cases[] = {
         {"missing file", nullptr, "Test/Nowhere", "Test/Nowhere.json"},
         {"malformed file", nullptr, "Test/Broken", "line 3"},
         {"template that nests itself", nullptr, "Test/Loop", "nest too deep"},
-        {"unknown component type", R"({"components": [{"type": "clNoSuchThing"}]})", "x.json", "/components/0/type"},
-        {"unknown component key", R"({"components": [{"type": "Valued", "pSpeeed": 3}]})", "x.json", "pSpeeed"},
+        {"unknown component type", R"({"components": [{"type": "clNoSuchThing"}]})", "x.json",
+         "/components/0/type"},
+        {"unknown component key", R"({"components": [{"type": "Valued", "pSpeeed": 3}]})", "x.json",
+         "pSpeeed"},
         {"unknown object key", R"({"name": "A", "colour": 3})", "x.json", "colour"},
-        {"value of the wrong kind", R"({"components": [{"type": "Valued", "pCount": "two"}]})", "x.json", "/components/0/pCount"},
-        {"reference that does not resolve", R"({"components": [{"type": "Valued", "pTarget": "@Nope"}]})", "x.json", "Nope"},
-        {"component reference of the wrong type", R"({"components": [{"type": "Valued", "pCollider": "@"}]})", "x.json", "pCollider"},
-        {"unknown key in a record", R"({"components": [{"type": "Valued", "pSound": {"pId": 1}}]})", "x.json", "/components/0/pSound"},
-        {"missing nested template", R"({"children": [{"template": "Test/Gone"}]})", "x.json", "Test/Gone.json"},
-        {"missing material", R"({"components": [{"type": "MeshRenderer", "materials": ["Materials/Gone"]}]})", "x.json", "Materials/Gone"},
-        {"material whose texture is missing", R"({"components": [{"type": "MeshRenderer", "material": "Materials/BadTexture"}]})", "x.json", "Textures/Missing"},
-        {"unknown mesh", R"({"components": [{"type": "MeshRenderer", "mesh": "dodecahedron"}]})", "x.json", "dodecahedron"},
+        {"value of the wrong kind", R"({"components": [{"type": "Valued", "pCount": "two"}]})",
+         "x.json", "/components/0/pCount"},
+        {"reference that does not resolve",
+         R"({"components": [{"type": "Valued", "pTarget": "@Nope"}]})", "x.json", "Nope"},
+        {"component reference of the wrong type",
+         R"({"components": [{"type": "Valued", "pCollider": "@"}]})", "x.json", "pCollider"},
+        {"unknown key in a record", R"({"components": [{"type": "Valued", "pSound": {"pId": 1}}]})",
+         "x.json", "/components/0/pSound"},
+        {"missing nested template", R"({"children": [{"template": "Test/Gone"}]})", "x.json",
+         "Test/Gone.json"},
+        {"missing material",
+         R"({"components": [{"type": "MeshRenderer", "materials": ["Materials/Gone"]}]})", "x.json",
+         "Materials/Gone"},
+        {"material whose texture is missing",
+         R"({"components": [{"type": "MeshRenderer", "material": "Materials/BadTexture"}]})",
+         "x.json", "Textures/Missing"},
+        {"unknown mesh", R"({"components": [{"type": "MeshRenderer", "mesh": "dodecahedron"}]})",
+         "x.json", "dodecahedron"},
         {"not an object", R"([1, 2, 3])", "x.json", "x.json"},
     };
     for (const Case& c : cases) {
@@ -101,8 +115,10 @@ TEST_F(TemplatesTest, EveryKindOfFaultGivesOneErrorAndNoObjects) {
         EXPECT_GE(LogCapture::instance().errors(), 1u);
         EXPECT_TRUE(LogCapture::instance().lastError().starts_with("ERROR: "));
         bool named = false;
-        for (const auto& line : LogCapture::instance().lines()) named |= line.find(c.expect) != std::string::npos;
-        EXPECT_TRUE(named) << "no error line mentions \"" << c.expect << "\"; last: " << LogCapture::instance().lastError();
+        for (const auto& line : LogCapture::instance().lines())
+            named |= line.find(c.expect) != std::string::npos;
+        EXPECT_TRUE(named) << "no error line mentions \"" << c.expect
+                           << "\"; last: " << LogCapture::instance().lastError();
     }
     h.runFrames(2); // and the scene goes on
 }
@@ -112,7 +128,8 @@ TEST_F(TemplatesTest, AFailedFileIsReportedOnceAndRemembered) {
     const std::size_t first = LogCapture::instance().count("Test/Broken.json: ");
     EXPECT_EQ(first, 1u);
     EXPECT_FALSE(templates().instantiate(h.scene(), "Test/Broken"));
-    EXPECT_EQ(LogCapture::instance().count("Test/Broken.json: "), 1u) << "the parse error is not repeated";
+    EXPECT_EQ(LogCapture::instance().count("Test/Broken.json: "), 1u)
+        << "the parse error is not repeated";
 }
 
 TEST_F(TemplatesTest, ResourcePathsStayInsideTheResourceFolder) {

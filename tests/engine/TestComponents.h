@@ -30,7 +30,8 @@ public:
     void onAfterRender(Camera&) override { journal().push_back(tagName + ".afterRender"); }
     void onGui(Gui&) override { journal().push_back(tagName + ".gui"); }
     void onMessage(std::string_view m, std::string_view arg) override {
-        journal().push_back(tagName + ".message:" + std::string(m) + (arg.empty() ? "" : "(" + std::string(arg) + ")"));
+        journal().push_back(tagName + ".message:" + std::string(m) +
+                            (arg.empty() ? "" : "(" + std::string(arg) + ")"));
     }
     void onDestroy() override { journal().push_back(tagName + ".destroy"); }
     int frames = 0;

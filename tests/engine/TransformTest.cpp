@@ -2,8 +2,8 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "engine/base/Log.h"
 #include "engine/backend/headless/Harness.h"
+#include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
 
 using namespace engine;
@@ -24,7 +24,8 @@ TEST(Transform, EulerAnglesFollowTheAxisConvention) {
     expectNear(quatFromEuler({0, 0, 90}) * Vec3(1, 0, 0), {0, 1, 0});
     // z first, then x, then y.
     const Quat q = quatFromEuler({30, 40, 50});
-    const Quat manual = angleAxis(40, {0, 1, 0}) * angleAxis(30, {1, 0, 0}) * angleAxis(50, {0, 0, 1});
+    const Quat manual =
+        angleAxis(40, {0, 1, 0}) * angleAxis(30, {1, 0, 0}) * angleAxis(50, {0, 0, 1});
     EXPECT_NEAR(std::abs(glm::dot(q, manual)), 1.0f, 1e-6f);
     // And back, in [0, 360).
     const struct {

@@ -29,9 +29,12 @@ HeadlessOptions headless(const HarnessOptions& o, const std::filesystem::path& s
 }
 } // namespace
 
-std::filesystem::path Harness::defaultResources() { return GYROLLA_RESOURCE_DIR; }
+std::filesystem::path Harness::defaultResources() {
+    return GYROLLA_RESOURCE_DIR;
+}
 
-Harness::Harness(HarnessOptions options) : saveFolder_(freshFolder()), backend_(headless(options, saveFolder_)) {
+Harness::Harness(HarnessOptions options)
+    : saveFolder_(freshFolder()), backend_(headless(options, saveFolder_)) {
     RuntimeOptions r;
     r.resources = options.resources.empty() ? defaultResources() : options.resources;
     r.saveFolder = saveFolder_;

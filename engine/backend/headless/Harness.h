@@ -17,7 +17,7 @@ struct HarnessOptions {
     int width = 768;
     int height = 1024;
     PlatformKind platform = PlatformKind::Desktop;
-    std::filesystem::path resources;   // empty: the game's resource folder
+    std::filesystem::path resources; // empty: the game's resource folder
     std::uint32_t seed = 12345;
     // Registers the component types of the code under test, before anything is built.
     std::function<void(ComponentRegistry&)> registerComponents;
@@ -39,7 +39,8 @@ public:
     void queue(const InputEvent& e) { backend_.queue(e); }
 
     void runFrames(int count);
-    // Runs until the condition holds (checked after each frame); false if it did not within the limit.
+    // Runs until the condition holds (checked after each frame); false if it did not within the
+    // limit.
     bool runUntil(const std::function<bool()>& condition, int maxFrames = 10000);
     void frame();
 

@@ -17,7 +17,9 @@ void HeadlessRenderer::drawCamera(Camera& camera, Render&) {
         screenColor = camera.background;
 }
 
-void HeadlessRenderer::drawGui(Gui& gui) { guiDrawsLastFrame = static_cast<int>(gui.draws().size()); }
+void HeadlessRenderer::drawGui(Gui& gui) {
+    guiDrawsLastFrame = static_cast<int>(gui.draws().size());
+}
 
 bool HeadlessRenderer::readScreen(const RectInt& region, Texture& into, int destX, int destY) {
     for (int y = 0; y < region.height; ++y)
@@ -31,7 +33,8 @@ void HeadlessBackend::beginFrame(FrameInput& in) {
     in.screenHeight = options_.height;
     // The clock reads the moment the frame starts: the start plus the frames already run.
     in.wallTicks = options_.startTicks +
-                   static_cast<std::int64_t>(std::llround(static_cast<double>(frames_) * options_.dt * Time::kTicksPerSecond));
+                   static_cast<std::int64_t>(std::llround(static_cast<double>(frames_) *
+                                                          options_.dt * Time::kTicksPerSecond));
     in.events.insert(in.events.end(), queued_.begin(), queued_.end());
     queued_.clear();
     ++frames_;

@@ -19,8 +19,8 @@ public:
     bool readScreen(const RectInt& region, Texture& into, int destX, int destY) override;
     int drawCalls() const override { return 0; }
 
-    Color screenColor{0, 0, 0, 1};     // what the screen was last cleared to
-    int camerasDrawn = 0;              // since start
+    Color screenColor{0, 0, 0, 1}; // what the screen was last cleared to
+    int camerasDrawn = 0;          // since start
     int guiDrawsLastFrame = 0;
 };
 
@@ -36,7 +36,7 @@ struct HeadlessOptions {
     int height = 1024;
     // 2026-01-01 00:00:00 UTC in 100 ns ticks since 0001-01-01.
     std::int64_t startTicks = 639028224000000000LL;
-    std::filesystem::path saveFolder;  // the default save folder
+    std::filesystem::path saveFolder; // the default save folder
 };
 
 class HeadlessBackend : public Backend {

@@ -69,12 +69,12 @@ const ClipSpec* findClip(std::string_view file) {
     return it == kClips.end() ? nullptr : &*it;
 }
 
-Audio renderClip(const ClipSpec& spec) {
-    Audio audio = spec.make();
-    if (spec.loop == Loop::None) {
+Audio renderClip(const ClipSpec& entry) {
+    Audio audio = entry.make();
+    if (entry.loop == Loop::None) {
         for (Signal& channel : audio.channels) finishOneShot(channel);
     }
-    normalisePeak(audio, spec.peakDb);
+    normalisePeak(audio, entry.peakDb);
     return audio;
 }
 

@@ -51,6 +51,6 @@ std::span<const ClipSpec> allClips();
 const ClipSpec* findClip(std::string_view file);
 
 // The clip as it goes to the encoder: one-shots get click-free edges, everything is normalised.
-Audio renderClip(const ClipSpec& spec);
+Audio renderClip(const ClipSpec& entry);
 
 } // namespace soundgen

@@ -97,22 +97,22 @@ double seamJump(const Audio& audio) {
     return jump;
 }
 
-Exported exportClip(const ClipSpec& spec, const fs::path& resourcesDir) {
-    const fs::path path = resourcesDir / spec.file;
+Exported exportClip(const ClipSpec& entry, const fs::path& resourcesDir) {
+    const fs::path path = resourcesDir / entry.file;
     fs::create_directories(path.parent_path());
-    Audio audio = renderClip(spec);
+    Audio audio = renderClip(entry);
 
     EncodeOptions options;
-    options.quality = static_cast<float>(spec.quality);
-    options.serial = streamSerial(spec.file);
+    options.quality = static_cast<float>(entry.quality);
+    options.serial = streamSerial(entry.file);
     options.tags.emplace_back("TITLE", path.stem().string());
-    if (spec.loop != Loop::None) {
+    if (entry.loop != Loop::None) {
         options.tags.emplace_back("LOOPSTART", "0");
         options.tags.emplace_back("LOOPLENGTH", std::to_string(audio.frames()));
     }
 
     trimToDecodedPeak(path, audio, options);
-    if (spec.loop == Loop::AnyStart) audio = bestLoopStart(path, audio, options);
+    if (entry.loop == Loop::AnyStart) audio = bestLoopStart(path, audio, options);
     encodeOgg(path, audio, options);
 
     return Exported{path, audio.frames(), audio.channels.size(), fs::file_size(path)};

@@ -16,7 +16,7 @@ struct Exported {
     std::uintmax_t bytes = 0;
 };
 
-Exported exportClip(const ClipSpec& spec, const std::filesystem::path& resourcesDir);
+Exported exportClip(const ClipSpec& entry, const std::filesystem::path& resourcesDir);
 
 // Largest jump, over all channels, from the last sample back to the first.
 double seamJump(const Audio& audio);

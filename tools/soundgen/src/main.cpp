@@ -44,10 +44,10 @@ double toDb(double gain) {
 
 int generate(const fs::path& root) {
     std::uintmax_t total = 0;
-    for (const ClipSpec& spec : allClips()) {
-        const Exported out = exportClip(spec, root);
+    for (const ClipSpec& entry : allClips()) {
+        const Exported out = exportClip(entry, root);
         total += out.bytes;
-        std::printf("wrote %-32s %6.3f s  %s  %7.1f KiB\n", std::string(spec.file).c_str(),
+        std::printf("wrote %-32s %6.3f s  %s  %7.1f KiB\n", std::string(entry.file).c_str(),
                     static_cast<double>(out.frames) / kSampleRate,
                     out.channels == 2 ? "stereo" : "mono  ", out.bytes / 1024.0);
     }
@@ -114,7 +114,7 @@ int check(const fs::path& root) {
         const std::string name = fs::relative(path, root).generic_string();
         seen.push_back(name);
         total += fs::file_size(path);
-        const ClipSpec* spec = findClip(name);
+        const ClipSpec* entry = findClip(name);
 
         DecodedOgg decoded;
         try {
@@ -124,7 +124,7 @@ int check(const fs::path& root) {
             continue;
         }
         const Stats s = measure(decoded.audio, decoded.rate);
-        const bool loops = spec != nullptr && spec->loop != Loop::None;
+        const bool loops = entry != nullptr && entry->loop != Loop::None;
         char detail[96];
         if (loops) {
             std::snprintf(detail, sizeof detail, "start %.4f  seam %.4f (above %.1f%% of steps)",
@@ -135,16 +135,16 @@ int check(const fs::path& root) {
         std::printf("%-32s %7.3f %3zu %8.4f %8.2f  %s\n", name.c_str(), s.seconds,
                     decoded.audio.channels.size(), s.peak, toDb(s.peak), detail);
 
-        if (spec == nullptr) {
+        if (entry == nullptr) {
             fail(name, "not in the clip table (stale file?)");
             continue;
         }
         if (decoded.rate != kSampleRate) fail(name, "sample rate " + std::to_string(decoded.rate));
-        if (s.seconds < spec->minSeconds || s.seconds > spec->maxSeconds) {
+        if (s.seconds < entry->minSeconds || s.seconds > entry->maxSeconds) {
             fail(name, "duration out of range");
         }
         if (s.peak >= 1.0) fail(name, "clips (peak >= 1.0)");
-        if (s.peak < dbToGain(spec->peakDb - 3.0)) fail(name, "far quieter than its target peak");
+        if (s.peak < dbToGain(entry->peakDb - 3.0)) fail(name, "far quieter than its target peak");
         if (loops) {
             if (s.seamRank > kSeamRankLimit) fail(name, "audible jump at the loop seam");
             if (s.start > kLoopStartLimit) fail(name, "starts too loud: clicks when started");
@@ -152,9 +152,9 @@ int check(const fs::path& root) {
             fail(name, "does not start and end on silence");
         }
     }
-    for (const ClipSpec& spec : allClips()) {
-        if (std::find(seen.begin(), seen.end(), spec.file) == seen.end()) {
-            fail(std::string(spec.file), "missing");
+    for (const ClipSpec& entry : allClips()) {
+        if (std::find(seen.begin(), seen.end(), entry.file) == seen.end()) {
+            fail(std::string(entry.file), "missing");
         }
     }
     std::printf("total %.1f KiB in %zu files\n", total / 1024.0, seen.size());

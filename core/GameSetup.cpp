@@ -1,0 +1,115 @@
+#include "core/GameSetup.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/FrameRate.h"
+#include "core/clGameData.h"
+#include "core/clGameDefs.h"
+#include "core/clGameRefs.h"
+#include "core/clLoader.h"
+#include "core/clNotificationCenter.h"
+#include "core/clSplashLoader.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/StateSummary.h"
+#include "presentation/PresentationComponents.h"
+#include "profile/ProfileComponents.h"
+#include "services/ServicesComponents.h"
+#include "services/clSettings.h"
+#include "sound/SoundComponents.h"
+
+namespace gyrolla {
+
+namespace {
+
+constexpr const char* kStartScene = "Scenes/Start";
+
+void registerCoreComponents(engine::ComponentRegistry& r) {
+    r.add<clLoader>("clLoader");
+    r.add<clSplashLoader>("clSplashLoader");
+    r.add<FrameRate>("FrameRate");
+    r.add<clNotificationCenter>("clNotificationCenter");
+}
+
+// The layers get their numbers in one fixed order, so that masks mean the same in every run.
+void nameLayers(engine::Layers& layers) {
+    for (const char* name : {clGameDefs::cLAYERMASK_GROUND, clGameDefs::cLAYERMASK_SOLID,
+                             clGameDefs::cLAYERMASK_PLAYER, clGameDefs::cLAYERMASK_ENEMY,
+                             clGameDefs::cLAYERMASK_TRIGGER, "SwipeControl", "UI", "Menu"})
+        layers.index(name);
+}
+
+void describeGameData(nlohmann::json& j) {
+    const auto& d = clGameData::pProperties;
+    const auto& g = clGameData::pGame;
+    const auto& p = clGameData::pPlayer;
+    const auto& l = clGameData::pLocalization;
+    j["pPaused"] = clGameData::pPaused;
+    j["pProperties"] = {{"pScore", d.pScore}, {"pTokens", d.pTokens}};
+    j["pGame"] = {{"pMode", clGameData::mModeName(g.pMode)},
+                  {"pRunning", g.pRunning},
+                  {"pActive", g.pActive},
+                  {"pRated", g.pRated},
+                  {"pPaused", g.pPaused},
+                  {"pSpeed", g.pSpeed},
+                  {"pTransit", g.pTransit}};
+    j["pPlayer"] = {{"pID", p.pID},
+                    {"pMove", p.pMove},
+                    {"pPosition", {p.pPosition.x, p.pPosition.y, p.pPosition.z}},
+                    {"pRotation", {p.pRotation.x, p.pRotation.y, p.pRotation.z, p.pRotation.w}},
+                    {"pNodeIdx", p.pNodeIdx},
+                    {"pIdleTime", p.pIdleTime},
+                    {"pKilled", p.pKilled}};
+    j["pLocalization"] = {{"pCountry", l.pCountry},
+                          {"pLanguage", l.pLanguage},
+                          {"pLanguageIdx", l.pLanguageIdx},
+                          {"pEurope", l.pEurope}};
+    j["pPatternIdx"] = clGameData::pPatternIdx;
+    j["pPatternType"] =
+        clGameData::pPatternType == clGameData::enPatternType::Normal ? "Normal" : "Special";
+}
+
+} // namespace
+
+void registerGameComponents(engine::Runtime& runtime) {
+    engine::ComponentRegistry& r = runtime.registry();
+    registerCoreComponents(r);
+    registerSoundComponents(r);
+    registerProfileComponents(r);
+    registerServicesComponents(r);
+    registerPresentationComponents(r);
+}
+
+bool startGame(engine::Runtime& runtime) {
+    registerGameComponents(runtime);
+    clGameRefs::mClear();
+    clSettings::mLoad();
+    installNativePlugin(runtime.platform());
+    nameLayers(runtime.scene().layers());
+    engine::StateSummary::instance().add("clGameData", describeGameData);
+
+    // The start scene is a list of root objects, each a template of its own.
+    std::vector<std::uint8_t> bytes;
+    const auto file = runtime.assets().file(kStartScene, ".json");
+    nlohmann::json scene;
+    try {
+        if (!runtime.assets().read(file, bytes))
+            throw std::runtime_error("cannot read " + file.string());
+        scene = nlohmann::json::parse(bytes.begin(), bytes.end());
+    } catch (const std::exception& e) {
+        engine::logError(std::string("startGame: ") + kStartScene + ".json: " + e.what());
+        return false;
+    }
+    bool ok = true;
+    for (const auto& root : scene.value("roots", nlohmann::json::array())) {
+        if (!root.is_string() ||
+            !runtime.templates().instantiate(runtime.scene(), root.get<std::string>())) {
+            engine::logError(std::string("startGame: cannot build the start scene's ") +
+                             root.dump());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+} // namespace gyrolla

@@ -1,0 +1,226 @@
+#include "core/clLoader.h"
+
+#include "core/clGameData.h"
+#include "core/clGameDefs.h"
+#include "core/clGameRefs.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/StateSummary.h"
+#include "engine/scene/Scene.h"
+#include "engine/templates/Templates.h"
+#include "presentation/clScreenFader.h"
+#include "profile/clProfileManager.h"
+#include "sound/clSoundManager.h"
+
+namespace {
+constexpr int kFadeDepth = -10;
+const engine::Color kBlack(0, 0, 0, 1);
+} // namespace
+
+void clLoader::onCreate() {
+    clGameRefs::pLoader = engine::Ref<clLoader>(this);
+    engine::StateSummary::instance().add("clLoader", [this](nlohmann::json& j) {
+        j["pPrgCtrl"] = mName(pPrgCtrl);
+        j["pTitleCtrl"] = mName(pTitleCtrl);
+        j["pLoadStep"] = {{"pInner", pLoadStep.pInner}, {"pOuter", pLoadStep.pOuter}};
+    });
+}
+
+void clLoader::onDestroy() {
+    engine::StateSummary::instance().remove("clLoader");
+    engine::StateSummary::instance().add("clLoader",
+                                         [](nlohmann::json& j) { j["handedOver"] = true; });
+}
+
+void clLoader::onStart() {
+    // Loading begins at once, with no fade-in.
+    pPrgCtrl = enPrgCtrl::Title;
+    pTitleCtrl = enTitleCtrl::Load;
+    pLoadStep.pInner = 0;
+    pLoadStep.pOuter = 0;
+}
+
+void clLoader::onFrame() {
+    switch (pPrgCtrl) {
+    case enPrgCtrl::Title:
+        mTitle();
+        break;
+    case enPrgCtrl::Null:
+    case enPrgCtrl::Login:
+    case enPrgCtrl::Logo:
+        break;
+    }
+}
+
+void clLoader::mTitle() {
+    switch (pTitleCtrl) {
+    case enTitleCtrl::Load:
+        mLoad();
+        break;
+    case enTitleCtrl::FadeOut:
+        if (clScreenFader::mFade(kFadeDepth, kBlack, 0, 1, 0.5f, false)) return;
+        mHandOver();
+        break;
+    case enTitleCtrl::Null:
+    case enTitleCtrl::FadeIn:
+        break;
+    }
+}
+
+void clLoader::mHandOver() {
+    // The black layer at depth -10 stays; the main menu's fade-in at that depth takes it away.
+    // (The actors' warm-up flag is set here once the actor base exists.)
+    if (clGameRefs::pGameManager)
+        engine::log("clLoader: hand-over to the game manager");
+    else
+        engine::log("clLoader: loading done; this build has no game manager to hand over to yet");
+    clGameRefs::pLoader.reset();
+    pPrgCtrl = enPrgCtrl::Null;
+    pTitleCtrl = enTitleCtrl::Null;
+    scene().destroy(object());
+}
+
+void clLoader::mLoad() {
+    auto next = [this] { ++pLoadStep.pOuter; };
+    // A repeated step counts its frames and moves on once its call answers true.
+    auto repeat = [this](bool done) {
+        ++pLoadStep.pInner;
+        if (done) {
+            ++pLoadStep.pOuter;
+            pLoadStep.pInner = 0;
+        }
+    };
+    switch (pLoadStep.pOuter) {
+    case 0:
+        mCreateAdManager();
+        mCreateSoundManager();
+        next();
+        break;
+    case 1:
+        repeat(!clGameRefs::pSoundManager || clGameRefs::pSoundManager->mLoadAudio());
+        break;
+    case 2:
+        mCreateProfileManager();
+        mCreatePlayfield();
+        mFireParticles();
+        next();
+        break;
+    case 3:
+        clGameData::mInitiate();
+        next();
+        break;
+    case 4:
+        next();
+        break;
+    case 5:
+        mCreateAssetManager();
+        next();
+        break;
+    case 6:
+        // The asset pools fill over four frames once the asset manager exists.
+        repeat(true);
+        break;
+    case 7:
+        next();
+        break;
+    case 8:
+        mCreateGameManager();
+        next();
+        break;
+    case 9:
+        pTitleCtrl = enTitleCtrl::FadeOut;
+        pLoadStep.pOuter = 10;
+        break;
+    default:
+        break;
+    }
+}
+
+engine::SceneObject* clLoader::mCreateManager(std::string_view aPath, std::string_view aName) {
+    engine::Templates& templates = scene().templates();
+    if (!templates.exists(aPath)) {
+        engine::log("clLoader: " + std::string(aPath) + " is not part of this build yet");
+        return nullptr;
+    }
+    engine::Ref<engine::SceneObject> o = templates.instantiate(scene(), aPath);
+    if (!o) return nullptr; // the template's own error lines say why
+    o->setName(std::string(aName));
+    return o.get();
+}
+
+void clLoader::mCreateAdManager() {
+    mCreateManager("Managers/AdManager", clGameDefs::cPREFAB_MANAGER_AD_NAME);
+}
+
+void clLoader::mCreateSoundManager() {
+    if (engine::SceneObject* o =
+            mCreateManager("Managers/SoundManager", clGameDefs::cPREFAB_MANAGER_SOUND_NAME))
+        clGameRefs::pSoundManager = engine::Ref<clSoundManager>(o->getComponent<clSoundManager>());
+}
+
+void clLoader::mCreateProfileManager() {
+    if (engine::SceneObject* o =
+            mCreateManager("Managers/ProfileManager", clGameDefs::cPREFAB_MANAGER_PROFILE_NAME))
+        clGameRefs::pProfileManager =
+            engine::Ref<clProfileManager>(o->getComponent<clProfileManager>());
+}
+
+void clLoader::mCreatePlayfield() {
+    mCreateManager(clGameDefs::cPREFAB_PLAYFIELD_PATH, clGameDefs::cPREFAB_PLAYFIELD_NAME);
+}
+
+void clLoader::mCreateAssetManager() {
+    mCreateManager("Managers/AssetManager", clGameDefs::cPREFAB_MANAGER_ASSET_NAME);
+}
+
+void clLoader::mCreateGameManager() {
+    mCreateManager("Managers/GameManager", clGameDefs::cPREFAB_MANAGER_GAME_NAME);
+}
+
+void clLoader::mCreateNewsManager() {
+    mCreateManager("Managers/NewsManager", clGameDefs::cPREFAB_MANAGER_NEWS_NAME);
+}
+
+void clLoader::mFireParticles() {
+    for (const char* p : {clGameDefs::cPARTICLE_COLLECT_GEM, clGameDefs::cPARTICLE_SPAWN_GEM,
+                          clGameDefs::cPARTICLE_EXPLODE_GEM, clGameDefs::cPARTICLE_PLAYER_HIT,
+                          clGameDefs::cPARTICLE_PROJECTILE_HIT, clGameDefs::cPARTICLE_ENEMY_HIT})
+        mFireParticle(p);
+}
+
+void clLoader::mFireParticle(std::string_view aParticle) {
+    if (aParticle.empty()) return;
+    const std::string path =
+        std::string(clGameDefs::cPREFAB_PARTICLE_PATH) + std::string(aParticle);
+    engine::SceneObject* o = mCreateManager(path, aParticle);
+    if (!o) return;
+    // Behind the black loading screen, out of sight; the effect ends itself.
+    o->transform().setPosition(engine::Vec3(0, 0, -50));
+}
+
+const char* clLoader::mName(enPrgCtrl aState) {
+    switch (aState) {
+    case enPrgCtrl::Null:
+        return "Null";
+    case enPrgCtrl::Login:
+        return "Login";
+    case enPrgCtrl::Title:
+        return "Title";
+    case enPrgCtrl::Logo:
+        return "Logo";
+    }
+    return "Null";
+}
+
+const char* clLoader::mName(enTitleCtrl aState) {
+    switch (aState) {
+    case enTitleCtrl::Null:
+        return "Null";
+    case enTitleCtrl::FadeIn:
+        return "FadeIn";
+    case enTitleCtrl::Load:
+        return "Load";
+    case enTitleCtrl::FadeOut:
+        return "FadeOut";
+    }
+    return "Null";
+}

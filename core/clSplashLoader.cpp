@@ -1,0 +1,7 @@
+#include "core/clSplashLoader.h"
+
+#include "engine/scene/Scene.h"
+
+void clSplashLoader::onFrame() {
+    if (!scene().find("/Loader")) scene().destroy(object());
+}

@@ -1,0 +1,24 @@
+#include "services/ServicesComponents.h"
+
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/templates/ComponentRegistry.h"
+#include "services/clDesktopPlugin.h"
+#include "services/clIAPManager.h"
+#include "services/clSettings.h"
+
+void registerServicesComponents(engine::ComponentRegistry& aRegistry) {
+    aRegistry.add<clIAPManager>("clIAPManager");
+}
+
+void installNativePlugin(engine::Platform& aPlatform) {
+    if (aPlatform.kind() != engine::PlatformKind::Android) return;
+    const std::string& className = clSettings::mNativePluginClass();
+    if (className.empty()) {
+        engine::logError("installNativePlugin: the settings name no native plugin class");
+        return;
+    }
+    aPlatform.setNativePlugin(className, std::make_shared<clDesktopPlugin>(aPlatform));
+}

@@ -1,0 +1,7 @@
+#include "sound/SoundComponents.h"
+
+#include "sound/clSoundManager.h"
+
+void registerSoundComponents(engine::ComponentRegistry& r) {
+    r.add<clSoundManager>("clSoundManager");
+}

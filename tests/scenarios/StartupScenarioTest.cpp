@@ -1,0 +1,91 @@
+// Runs the real executable headless on an empty save folder, as a player's first start would,
+// and checks what it leaves behind and what it logs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+    const int status = pclose(p);
+    out += "\n[exit " + std::to_string(WEXITSTATUS(status)) + "]";
+    return out;
+}
+
+TEST(StartupScenario, FirstStartWritesTheProfileAndSoundSwitchesAndReachesTheHandOver) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("gyrolla-scenario-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto save = dir / "save";
+    const auto state = dir / "state.json";
+    std::filesystem::create_directories(dir);
+    const std::string out = run(std::string(GYROLLA_EXE) + " --headless --frames 90 --save-dir " +
+                                save.string() + " --state " + state.string());
+    ASSERT_NE(out.find("[exit 0]"), std::string::npos) << out;
+    EXPECT_EQ(std::filesystem::file_size(save / "profiles.dat"), 92u);
+    EXPECT_EQ(std::filesystem::file_size(save / "sound.dat"), 2u);
+    EXPECT_NE(out.find("Country:  Europe: False Language: "), std::string::npos) << out;
+    EXPECT_NE(out.find("clLoader: loading done"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ERROR: "), std::string::npos) << out;
+
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(state));
+    EXPECT_EQ(j["frame"], 90);
+    EXPECT_EQ(j["log"]["errors"], 0);
+    EXPECT_EQ(j["clGameData"]["pGame"]["pMode"], "Null");
+    EXPECT_EQ(j["clProfileManager"]["pTutorial"], true);
+    EXPECT_EQ(j["clSoundManager"].is_object(), true);
+    EXPECT_EQ(j["clLoader"]["handedOver"], true);
+
+    // A second start finds the files and keeps them.
+    const std::string again =
+        run(std::string(GYROLLA_EXE) + " --headless --frames 20 --save-dir " + save.string());
+    EXPECT_NE(again.find("[exit 0]"), std::string::npos) << again;
+    EXPECT_EQ(std::filesystem::file_size(save / "profiles.dat"), 92u);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReplayScenario, AReplayOfARecordedRunReachesTheSameStateSummary) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("gyrolla-replay-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "taps.txt")
+        << "# hold, drag, let go, then a key\n0.5 down 300 400\n0.6 move 320 420\n1.2 up 320 420\n"
+           "1.5 tap 100 100\n1.6 key Space\n";
+    const std::string exe = GYROLLA_EXE;
+    const std::string first =
+        run(exe + " --headless --frames 150 --save-dir " + (dir / "a").string() + " --input " +
+            (dir / "taps.txt").string() + " --record " + (dir / "run.txt").string() + " --state " +
+            (dir / "first.json").string());
+    ASSERT_NE(first.find("[exit 0]"), std::string::npos) << first;
+    // The replay runs in another save folder and at another frame time: the recording decides.
+    const std::string second =
+        run(exe + " --headless --dt 0.05 --save-dir " + (dir / "b").string() + " --replay " +
+            (dir / "run.txt").string() + " --state " + (dir / "second.json").string());
+    ASSERT_NE(second.find("[exit 0]"), std::string::npos) << second;
+    nlohmann::json a = nlohmann::json::parse(std::ifstream(dir / "first.json"));
+    nlohmann::json b = nlohmann::json::parse(std::ifstream(dir / "second.json"));
+    // The save folder's path is the one thing that differs by design.
+    for (auto* j : {&a, &b})
+        if (j->contains("clProfileManager")) (*j)["clProfileManager"].erase("pFilePath");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a["frame"], 150);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
