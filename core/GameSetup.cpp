@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/StateSummary.h"
+#include "playfield/PlayfieldComponents.h"
 #include "presentation/PresentationComponents.h"
 #include "profile/ProfileComponents.h"
 #include "services/ServicesComponents.h"
@@ -74,6 +75,7 @@ void describeGameData(nlohmann::json& j) {
 void registerGameComponents(engine::Runtime& runtime) {
     engine::ComponentRegistry& r = runtime.registry();
     registerCoreComponents(r);
+    registerPlayfieldComponents(r);
     registerSoundComponents(r);
     registerProfileComponents(r);
     registerServicesComponents(r);

@@ -1,8 +1,19 @@
 #include "presentation/PresentationComponents.h"
 
 #include "engine/templates/ComponentRegistry.h"
+#include "presentation/clAutoDestructParticleSystem.h"
+#include "presentation/clMainCamera.h"
+#include "presentation/clMenuCamera.h"
 #include "presentation/clScreenFader.h"
 
 void registerPresentationComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clScreenFader>("clScreenFader");
+    aRegistry.add<clMainCamera>("clMainCamera");
+    aRegistry.add<clMenuCamera>("clMenuCamera");
+    aRegistry.add<CameraOverlay>("CameraOverlay");
+    aRegistry.add<clAutoDestructParticleSystem>("clAutoDestructParticleSystem");
+    aRegistry.add<clRotateOverTime>("clRotateOverTime");
+    aRegistry.add<SimpleRotator>("SimpleRotator");
+    aRegistry.add<clFPS>("clFPS");
+    aRegistry.add<clDEBUG_DisableOnAwake>("clDEBUG_DisableOnAwake");
 }

@@ -26,6 +26,12 @@ public:
     // Shows what was drawn.
     virtual void endFrame() = 0;
 
+    // The game's screen in pixels before the first frame (start-up sizes things by it).
+    virtual void screenSize(int& width, int& height) const {
+        width = 768;
+        height = 1024;
+    }
+
     virtual Renderer& renderer() = 0;
     virtual AudioDevice& audio() = 0;
     virtual DeviceKind deviceKind() const { return DeviceKind::Desktop; }

@@ -34,6 +34,9 @@ Runtime::Runtime(Backend& backend, const RuntimeOptions& options)
     platform_.setLinkOpener([&backend](const std::string& url) { return backend.openLink(url); });
 
     scene_ = std::make_unique<Scene>();
+    int width = 0, height = 0;
+    backend.screenSize(width, height);
+    scene_->setScreenSize(width, height);
     physics_ = std::make_unique<Physics>(*scene_);
     render_ = std::make_unique<Render>(*scene_);
     gui_ = std::make_unique<Gui>(*scene_);

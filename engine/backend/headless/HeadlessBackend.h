@@ -47,6 +47,10 @@ public:
     void endFrame() override;
     void captureNextFrame(Texture* into) override { capture_ = into; }
     Renderer& renderer() override { return renderer_; }
+    void screenSize(int& width, int& height) const override {
+        width = options_.width;
+        height = options_.height;
+    }
     AudioDevice& audio() override { return audio_; }
     std::filesystem::path defaultSaveFolder() const override;
 

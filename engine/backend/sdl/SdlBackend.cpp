@@ -104,6 +104,10 @@ public:
     bool openLink(const std::string& url) override;
     void captureNextFrame(Texture* into) override { capture_ = into; }
     void setTargetFrameRate(int fps) override { pacer_.setRate(fps); }
+    void screenSize(int& width, int& height) const override {
+        width = view_.width;
+        height = view_.height;
+    }
 
 private:
     bool openAnyContext(const WindowOptions& options, bool& es, std::string& error);

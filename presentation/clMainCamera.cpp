@@ -1,0 +1,164 @@
+#include "presentation/clMainCamera.h"
+
+#include <algorithm>
+
+#include "core/clGameData.h"
+#include "core/clGameDefs.h"
+#include "core/clGameRefs.h"
+#include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Render.h"
+#include "engine/runtime/StateSummary.h"
+#include "engine/scene/Scene.h"
+#include "engine/templates/TemplateReader.h"
+#include "engine/templates/Texture.h"
+
+namespace {
+// clang-format off
+struct stFovStep { float pAspect; float pFov; };
+constexpr stFovStep cFOV_STEPS[] = {
+    {0.56f, 61},  // 9:16
+    {0.58f, 59},
+    {0.60f, 58},  // 3:5
+    {0.62f, 56},
+    {0.66f, 53},  // 2:3
+    {0.75f, 53},  // 3:4
+};
+// clang-format on
+static_assert(std::size(cFOV_STEPS) == 6);
+} // namespace
+
+clMainCamera::clMainCamera() = default;
+clMainCamera::~clMainCamera() = default;
+
+float clMainCamera::mFieldOfViewFor(float aAspect, float aTemplateFov) {
+    float fov = aTemplateFov;
+    for (const stFovStep& s : cFOV_STEPS)
+        if (aAspect >= s.pAspect) fov = s.pFov;
+    return fov;
+}
+
+void clMainCamera::readTemplate(engine::TemplateReader& r) {
+    // keys: pSharePictureWaterMark (texture path)
+    pSharePictureWaterMark = r.texture("pSharePictureWaterMark");
+}
+
+void clMainCamera::onCreate() {
+    scene().time().setTargetFrameRate(clGameDefs::cTARGET_FRAME_RATE);
+    pCamera = object().getComponent<engine::Camera>();
+    clGameRefs::pMainCamera = std::make_unique<clGenericHolder<clMainCamera>>();
+    clGameRefs::pMainCamera->mAssign(object());
+    pTextureGrabRect = scene().screenWidth() < 512 || scene().screenHeight() < 512 ? 128 : 256;
+    pSharePictureGrab = std::make_unique<engine::Texture>(
+        2 * pTextureGrabRect, 2 * pTextureGrabRect, engine::Color(0, 0, 0, 1));
+    pSharePictureGrab->name = "share picture grab";
+    engine::StateSummary::instance().add("clMainCamera", [this](nlohmann::json& j) {
+        const engine::Vec3 p = transform().localPosition();
+        j["pPrgCtrl"] = mName(pPrgCtrl);
+        j["pTime"] = pTime;
+        j["position"] = {p.x, p.y, p.z};
+        j["fieldOfView"] = pCamera ? pCamera->fieldOfView : 0.0f;
+    });
+}
+
+void clMainCamera::onDestroy() {
+    engine::StateSummary::instance().remove("clMainCamera");
+}
+
+void clMainCamera::onStart() {
+    mReset();
+    if (pCamera) pCamera->fieldOfView = mFieldOfViewFor(pCamera->aspect(), pCamera->fieldOfView);
+    pPrgCtrl = enPrgCtrl::Idle;
+    pEnabled = true;
+}
+
+void clMainCamera::mSetCtrlToMove() {
+    pTime = 0;
+    pPrgCtrl = enPrgCtrl::Move;
+}
+
+void clMainCamera::mSetCtrlToIdle() {
+    pTime = 0;
+    pPrgCtrl = enPrgCtrl::Idle;
+}
+
+void clMainCamera::mReset() {
+    transform().setLocalPosition(cMENU_POS);
+    transform().setLocalEulerAngles(cMENU_ROT);
+    pTime = 0;
+    pPrgCtrl = enPrgCtrl::Idle;
+}
+
+void clMainCamera::mSetGameView() {
+    transform().setLocalPosition(cGAME_POS);
+    transform().setLocalEulerAngles(cGAME_ROT);
+    pTime = 0;
+    pPrgCtrl = enPrgCtrl::Idle;
+}
+
+void clMainCamera::onFrame() {
+    if (!pEnabled || clGameData::pPaused) return;
+    switch (pPrgCtrl) {
+    case enPrgCtrl::Move: {
+        pTime += scene().time().deltaTime();
+        const float t = std::clamp(pTime / cGLIDE_TIME, 0.0f, 1.0f);
+        transform().setLocalPosition(cMENU_POS + (cGAME_POS - cMENU_POS) * t);
+        // Normalised linear blend of the two orientations.
+        const engine::Quat from = engine::quatFromEuler(cMENU_ROT),
+                           to = engine::quatFromEuler(cGAME_ROT);
+        const engine::Quat target = glm::dot(from, to) < 0 ? -to : to;
+        transform().setLocalRotation(glm::normalize(from * (1 - t) + target * t));
+        if (pTime / cGLIDE_TIME >= 1) {
+            pTime = 0;
+            pPrgCtrl = enPrgCtrl::Idle;
+        }
+        break;
+    }
+    case enPrgCtrl::Null:
+    case enPrgCtrl::Idle:
+        break;
+    }
+}
+
+void clMainCamera::onAfterRender(engine::Camera& aCamera) {
+    if (!pGrabScreen || &aCamera != pCamera) return;
+    pGrabScreen = false;
+    if (!pSharePictureGrab) return;
+    const int side = 2 * pTextureGrabRect;
+    const engine::RectInt square{scene().screenWidth() / 2 - pTextureGrabRect,
+                                 scene().screenHeight() / 2 - pTextureGrabRect, side, side};
+    scene().render().readScreen(square, *pSharePictureGrab, 0, 0);
+    pSharePictureGrab->apply();
+    mAddWatermark(*pSharePictureGrab, pSharePictureWaterMark);
+}
+
+engine::Texture& clMainCamera::mAddWatermark(engine::Texture& aBackground,
+                                             const engine::Texture* aWatermark) {
+    if (aWatermark) {
+        // Over the top rows, left-aligned, rows not flipped. A watermark narrower than the grab
+        // reads as fully transparent past its width.
+        const int h = std::min(aWatermark->height(), aBackground.height());
+        for (int x = 0; x < aBackground.width(); ++x)
+            for (int j = 0; j < h; ++j) {
+                const int y = aBackground.height() - aWatermark->height() + j;
+                if (y < 0 || x >= aWatermark->width()) continue;
+                const engine::Color w = aWatermark->pixel(x, j);
+                const engine::Color b = aBackground.pixel(x, y);
+                aBackground.setPixel(x, y, b + (w - b) * engine::clamp01(w.a));
+            }
+    }
+    aBackground.apply();
+    return aBackground;
+}
+
+const char* clMainCamera::mName(enPrgCtrl aState) {
+    switch (aState) {
+    case enPrgCtrl::Null:
+        return "Null";
+    case enPrgCtrl::Idle:
+        return "Idle";
+    case enPrgCtrl::Move:
+        return "Move";
+    }
+    return "Null";
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The perspective camera that looks at the play field: field of view by the screen's aspect, two
+// fixed poses (the menu view and the game view) with a 0.6 s glide between them, and, on request,
+// a grab of the middle of the screen with the watermark for the share picture.
+#include <cstdint>
+#include <memory>
+
+#include "engine/base/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Camera;
+class Texture;
+class Transform;
+} // namespace engine
+
+class clMainCamera : public engine::Component {
+public:
+    enum class enPrgCtrl : std::int32_t { Null = 0, Idle = 1, Move = 2 };
+    struct stViewSize {
+        float pWidth = 0, pHeight = 0; // world units
+        void mSetCurrent(float aOrthographicSize, float aAspectRatio) {
+            pHeight = 2 * aOrthographicSize;
+            pWidth = pHeight * aAspectRatio;
+        }
+    };
+
+    static constexpr engine::Vec3 cMENU_POS{32.8f, -12.75f, 5.510785f};
+    static constexpr engine::Vec3 cMENU_ROT{24.51093f, 45.0f, 0.0f};
+    static constexpr engine::Vec3 cGAME_POS{7.33f, 8.347031f, -20.0f};
+    static constexpr engine::Vec3 cGAME_ROT{40.73729f, 45.0f, 0.0f};
+    static constexpr float cGLIDE_TIME = 0.6f;
+
+    void mSetCtrlToMove();
+    void mSetCtrlToIdle();
+    void mReset();
+    void mSetGameView();
+    void mRequestGrabScreen() { pGrabScreen = true; }
+    // Lays the watermark over the top rows of the background and uploads it; returns background.
+    static engine::Texture& mAddWatermark(engine::Texture& aBackground,
+                                          const engine::Texture* aWatermark);
+    // The field of view for a portrait aspect; the template's value below 0.56.
+    static float mFieldOfViewFor(float aAspect, float aTemplateFov);
+
+    enPrgCtrl mPrgCtrl() const { return pPrgCtrl; }
+    engine::Texture* mSharePictureGrab() const { return pSharePictureGrab.get(); }
+    std::int32_t mTextureGrabRect() const { return pTextureGrabRect; }
+    engine::Camera* mCamera() const { return pCamera; }
+    const stViewSize& mViewSize() const { return pViewSize; }
+    static const char* mName(enPrgCtrl aState);
+
+    clMainCamera();
+    ~clMainCamera() override;
+
+    void readTemplate(engine::TemplateReader& r) override;
+    void onCreate() override;
+    void onStart() override;
+    void onFrame() override;
+    void onAfterRender(engine::Camera& aCamera) override;
+    void onDestroy() override;
+
+private:
+    enPrgCtrl pPrgCtrl = enPrgCtrl::Null;
+    bool pEnabled = false;
+    float pTime = 0;                   // since the glide started
+    engine::Camera* pCamera = nullptr; // on this object, lives as long as this component
+    stViewSize pViewSize;              // nothing fills it
+    bool pGrabScreen = false;
+    std::int32_t pTextureGrabRect = 256; // half the grabbed square's side
+    std::unique_ptr<engine::Texture> pSharePictureGrab;
+    engine::Texture* pSharePictureWaterMark = nullptr; // from the template
+};

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "core/GameSetup.h"
+#include "core/clGameData.h"
+#include "core/clGameRefs.h"
+#include "engine/backend/headless/Harness.h"
+#include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/templates/Texture.h"
+#include "presentation/clAutoDestructParticleSystem.h"
+#include "presentation/clMainCamera.h"
+#include "presentation/clMenuCamera.h"
+
+namespace {
+
+engine::HarnessOptions screen(int w, int h) {
+    engine::HarnessOptions o;
+    o.width = w;
+    o.height = h;
+    return o;
+}
+
+// The start scene's two cameras on a screen of the given size.
+struct Cameras {
+    explicit Cameras(int w, int h) : harness(screen(w, h)) {
+        engine::LogCapture::instance().setEcho(false);
+        gyrolla::registerGameComponents(harness.runtime());
+        clGameRefs::mClear();
+        clGameData::pPaused = false;
+        auto& t = harness.runtime().templates();
+        main =
+            t.instantiate(harness.scene(), "Scenes/Start/MainCamera")->getComponent<clMainCamera>();
+        t.instantiate(harness.scene(), "Scenes/Start/MenuCamera");
+        harness.frame();
+    }
+    engine::Harness harness;
+    clMainCamera* main = nullptr;
+};
+
+TEST(MainCamera, FieldOfViewAndGrabFollowTheScreen) {
+    struct Case {
+        int w, h;
+        float fov;
+        int grab;
+        bool tall;
+    };
+    const Case cases[] = {
+        {1080, 1920, 61, 512, false}, // 9:16
+        {600, 1000, 58, 512, false},  // 3:5
+        {640, 960, 53, 512, false},   // 2:3
+        {768, 1024, 53, 512, false},  // 3:4
+        {480, 800, 58, 256, false},   // narrower than 512: the small grab
+        {1080, 2340, 60, 512, true},  // 9:19.5 keeps the template's 60 and is a tall screen
+        {1080, 2160, 60, 512, true},  // 9:18
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Cameras cams(c.w, c.h);
+        ASSERT_NE(cams.main, nullptr);
+        EXPECT_FLOAT_EQ(cams.main->mCamera()->fieldOfView, c.fov);
+        EXPECT_EQ(cams.main->mSharePictureGrab()->width(), c.grab);
+        EXPECT_EQ(clMenuCamera::isIphoneX, c.tall);
+    }
+}
+
+TEST(MainCamera, GlidesToTheGameViewInSixTenthsOfASecondAndWaitsWhilePaused) {
+    Cameras cams(768, 1024);
+    clMainCamera& cam = *cams.main;
+    EXPECT_EQ(cam.transform().localPosition(), clMainCamera::cMENU_POS);
+    clGameData::pPaused = true;
+    cam.mSetCtrlToMove();
+    cams.harness.runFrames(20);
+    EXPECT_EQ(cam.transform().localPosition(), clMainCamera::cMENU_POS) << "no glide while paused";
+    clGameData::pPaused = false;
+    cams.harness.runFrames(35);
+    EXPECT_EQ(cam.mPrgCtrl(), clMainCamera::enPrgCtrl::Move);
+    cams.harness.runFrames(1);
+    EXPECT_EQ(cam.mPrgCtrl(), clMainCamera::enPrgCtrl::Idle);
+    const engine::Vec3 p = cam.transform().localPosition();
+    EXPECT_NEAR(glm::distance(p, clMainCamera::cGAME_POS), 0, 1e-4);
+    EXPECT_NEAR(cam.transform().localEulerAngles().x, clMainCamera::cGAME_ROT.x, 1e-2);
+    cam.mReset();
+    EXPECT_EQ(cam.transform().localPosition(), clMainCamera::cMENU_POS);
+}
+
+TEST(MainCamera, GrabsOnceWithTheWatermarkOverTheTopRows) {
+    Cameras cams(768, 1024);
+    clMainCamera& cam = *cams.main;
+    cam.mRequestGrabScreen();
+    cam.mRequestGrabScreen(); // twice before one render: one grab
+    cams.harness.frame();
+    engine::Texture* grab = cam.mSharePictureGrab();
+    // The headless screen answers with the camera's clear colour; the watermark sits on top.
+    const engine::Color sky = cam.mCamera()->background;
+    EXPECT_NEAR(grab->pixel(5, 5).b, sky.b, 0.01f);
+    EXPECT_NE(grab->pixel(256, 511), grab->pixel(256, 5)) << "the top rows carry the watermark";
+
+    // The blend itself: background + (watermark - background) × watermark alpha, all channels.
+    engine::Texture back(4, 4, engine::Color(0, 0, 1, 1));
+    engine::Texture mark(4, 2, engine::Color(1, 0, 0, 0.25f));
+    clMainCamera::mAddWatermark(back, &mark);
+    EXPECT_NEAR(back.pixel(1, 3).r, 0.25f, 0.01f);
+    EXPECT_NEAR(back.pixel(1, 3).b, 0.75f, 0.01f);
+    EXPECT_NEAR(back.pixel(1, 3).a, 1 + (0.25f - 1) * 0.25f, 0.01f);
+    EXPECT_EQ(back.pixel(1, 1), engine::Color(0, 0, 1, 1)) << "rows below the watermark untouched";
+}
+
+TEST(Effects, AnEffectRemovesItselfOnceEveryParticleSystemHasDied) {
+    engine::Harness h;
+    engine::LogCapture::instance().setEcho(false);
+    gyrolla::registerGameComponents(h.runtime());
+    for (const char* name : {"CollectGem", "SpawnGem", "ExplodeGem", "PlayerHit", "ProjectileHit",
+                             "EnemyHit", "MenuRewardCollect"}) {
+        SCOPED_TRACE(name);
+        engine::Ref<engine::SceneObject> fx =
+            h.runtime().templates().instantiate(h.scene(), std::string("Particles/PAR_") + name);
+        ASSERT_TRUE(fx) << engine::LogCapture::instance().lastError();
+        h.frame();
+        EXPECT_GT(fx->getComponentInChildren<engine::ParticleSystem>()->particleCount(), 0)
+            << "a burst at once";
+        EXPECT_TRUE(h.runUntil([&] { return !fx; }, 240)) << "gone within four seconds";
+    }
+    // A looping effect lives until its loop is killed, then runs out.
+    engine::Ref<engine::SceneObject> loop = h.runtime().templates().instantiateText(h.scene(), R"({
+        "components": [ { "type": "clAutoDestructParticleSystem", "particles": [ { "particleSystem": "@Fire#ParticleSystem" } ] } ],
+        "children": [ { "name": "Fire", "components": [ { "type": "ParticleSystem", "looping": true, "rate": 30 } ] } ] })",
+                                                                                    "loop.json");
+    ASSERT_TRUE(loop);
+    auto* auto_ = loop->getComponent<clAutoDestructParticleSystem>();
+    auto_->particles[0].autoDestruct = false;
+    h.runFrames(300);
+    EXPECT_TRUE(loop) << "an entry that does not auto-destruct keeps the effect";
+    auto_->KillLoop();
+    auto_->KillLoop(); // the second call changes nothing
+    EXPECT_TRUE(h.runUntil([&] { return !loop; }, 240));
+}
+
+} // namespace
