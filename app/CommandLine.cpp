@@ -32,6 +32,8 @@ const char* usageText() {
   --resources DIR       the resource folder
   --mute                no sound
   --fullscreen          start in fullscreen (F11 toggles)
+  --autoplay            press Play whenever the main menu waits (demos, tests, benchmarks)
+  --autoplay            press Play whenever the main menu waits (demos, tests, benchmarks)
   --help, --version
 )";
 }
@@ -58,6 +60,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             c.mute = true;
         else if (a == "--fullscreen")
             c.fullscreen = true;
+        else if (a == "--autoplay")
+            c.autoplay = true;
         else if (a == "--frames") {
             if (!value(v)) return false;
             if (!number(v, c.frames) || c.frames < 0)

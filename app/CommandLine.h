@@ -17,6 +17,7 @@ struct CommandLine {
     std::string inputFile, recordFile, replayFile, stateFile, screenshotFile;
     std::string resources; // the resource folder (default: the one built with)
     bool mute = false, fullscreen = false;
+    bool autoplay = false; // press Play whenever the main menu waits
     std::optional<std::int64_t> startTicks;
     std::uint32_t seed = 12345;
     bool help = false, version = false;

@@ -5,4 +5,4 @@ namespace engine {
 class Runtime;
 }
 
-bool startGame(engine::Runtime& runtime);
+bool startGame(engine::Runtime& runtime, bool autoplay);

@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/FrameRate.h"
+#include "core/clEngine.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
+#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "core/clLoader.h"
 #include "core/clNotificationCenter.h"
@@ -27,9 +29,11 @@ constexpr const char* kStartScene = "Scenes/Start";
 
 void registerCoreComponents(engine::ComponentRegistry& r) {
     r.add<clLoader>("clLoader");
+    r.add<clEngine>("clEngine");
     r.add<clSplashLoader>("clSplashLoader");
     r.add<FrameRate>("FrameRate");
     r.add<clNotificationCenter>("clNotificationCenter");
+    r.add<clGameManager>("clGameManager");
 }
 
 // The layers get their numbers in one fixed order, so that masks mean the same in every run.

@@ -2,11 +2,15 @@
 
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
+#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
+#include "core/clMonoBase.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/StateSummary.h"
 #include "engine/scene/Scene.h"
 #include "engine/templates/Templates.h"
+#include "playfield/clAssetManager.h"
+#include "playfield/clPlayfield.h"
 #include "presentation/clScreenFader.h"
 #include "profile/clProfileManager.h"
 #include "sound/clSoundManager.h"
@@ -68,11 +72,11 @@ void clLoader::mTitle() {
 
 void clLoader::mHandOver() {
     // The black layer at depth -10 stays; the main menu's fade-in at that depth takes it away.
-    // (The actors' warm-up flag is set here once the actor base exists.)
-    if (clGameRefs::pGameManager)
-        engine::log("clLoader: hand-over to the game manager");
+    clMonoBase::pWarmUpDone = true;
+    if (clGameManager* gm = clGameRefs::pGameManager.get())
+        gm->mStart();
     else
-        engine::log("clLoader: loading done; this build has no game manager to hand over to yet");
+        engine::logError("clLoader: no game manager to hand over to");
     clGameRefs::pLoader.reset();
     pPrgCtrl = enPrgCtrl::Null;
     pTitleCtrl = enTitleCtrl::Null;
@@ -116,8 +120,7 @@ void clLoader::mLoad() {
         next();
         break;
     case 6:
-        // The asset pools fill over four frames once the asset manager exists.
-        repeat(true);
+        repeat(!clGameRefs::pAssetManager || clGameRefs::pAssetManager->mPerformCache());
         break;
     case 7:
         next();
@@ -165,15 +168,21 @@ void clLoader::mCreateProfileManager() {
 }
 
 void clLoader::mCreatePlayfield() {
-    mCreateManager(clGameDefs::cPREFAB_PLAYFIELD_PATH, clGameDefs::cPREFAB_PLAYFIELD_NAME);
+    if (engine::SceneObject* o =
+            mCreateManager(clGameDefs::cPREFAB_PLAYFIELD_PATH, clGameDefs::cPREFAB_PLAYFIELD_NAME))
+        clGameRefs::pPlayfield = engine::Ref<clPlayfield>(o->getComponent<clPlayfield>());
 }
 
 void clLoader::mCreateAssetManager() {
-    mCreateManager("Managers/AssetManager", clGameDefs::cPREFAB_MANAGER_ASSET_NAME);
+    if (engine::SceneObject* o =
+            mCreateManager("Managers/AssetManager", clGameDefs::cPREFAB_MANAGER_ASSET_NAME))
+        clGameRefs::pAssetManager = engine::Ref<clAssetManager>(o->getComponent<clAssetManager>());
 }
 
 void clLoader::mCreateGameManager() {
-    mCreateManager("Managers/GameManager", clGameDefs::cPREFAB_MANAGER_GAME_NAME);
+    if (engine::SceneObject* o =
+            mCreateManager("Managers/GameManager", clGameDefs::cPREFAB_MANAGER_GAME_NAME))
+        clGameRefs::pGameManager = engine::Ref<clGameManager>(o->getComponent<clGameManager>());
 }
 
 void clLoader::mCreateNewsManager() {
@@ -194,6 +203,9 @@ void clLoader::mFireParticle(std::string_view aParticle) {
     engine::SceneObject* o = mCreateManager(path, aParticle);
     if (!o) return;
     // Behind the black loading screen, out of sight; the effect ends itself.
+    if (clGameRefs::pPlayfield)
+        o->transform().setParent(
+            clGameRefs::pPlayfield->mGetParentFolder(clGameDefs::cGAME_ELEMENT_PARTICLE), true);
     o->transform().setPosition(engine::Vec3(0, 0, -50));
 }
 

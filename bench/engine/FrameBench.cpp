@@ -3,30 +3,12 @@
 // is none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "bench/support/AllocationCounter.h"
 
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
 #include "engine/physics/Colliders.h"
 #include "engine/render/Camera.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -73,9 +55,9 @@ void BM_Frame(benchmark::State& state) {
     h.runFrames(120); // warm: every list has grown to its size
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = gAllocations.load();
+        const long long before = bench::allocationCount();
         h.frame();
-        allocations += gAllocations.load() - before;
+        allocations += bench::allocationCount() - before;
     }
     state.counters["components"] = static_cast<double>(h.scene().components().size());
     state.counters["colliders"] = static_cast<double>(h.scene().physics().colliderCount());

@@ -25,30 +25,34 @@ TEST_F(LoaderTest, RunsOneLoadStepAFrameWithTheSoundManagersThreeCalls) {
     clLoader* loader = clGameRefs::pLoader.get();
     ASSERT_NE(loader, nullptr) << "the loader registers itself at object start";
     std::vector<int> outer, inner;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 15; ++i) {
         h.frame();
         outer.push_back(loader->mLoadStep().pOuter);
         inner.push_back(loader->mLoadStep().pInner);
     }
-    // Step 1 takes three frames (the sound manager loads music, sounds, then its file); every
-    // other step takes one, steps 4 and 7 included. Step 6 waits for the asset manager's caches.
-    EXPECT_EQ(outer, (std::vector<int>{1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(inner, (std::vector<int>{0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // Step 1 takes three frames (the sound manager loads music, sounds, then its file) and step 6
+    // four (one pool a frame); every other step takes one, steps 4 and 7 included: 15 in all.
+    EXPECT_EQ(outer, (std::vector<int>{1, 1, 1, 2, 3, 4, 5, 6, 6, 6, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(inner, (std::vector<int>{0, 1, 2, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0}));
     EXPECT_EQ(loader->mTitleCtrl(), clLoader::enTitleCtrl::FadeOut);
     EXPECT_TRUE(clGameRefs::pSoundManager);
     EXPECT_TRUE(clGameRefs::pProfileManager);
+    EXPECT_TRUE(clGameRefs::pPlayfield);
+    EXPECT_TRUE(clGameRefs::pAssetManager);
+    EXPECT_TRUE(clGameRefs::pGameManager);
 }
 
 TEST_F(LoaderTest, FadesToBlackThenHandsOverAndGoes) {
     ASSERT_TRUE(h.runUntil([] { return !clGameRefs::pLoader; }, 200));
     const std::int64_t handOver = h.scene().time().frameCount();
-    // 12 load frames, then the half-second fade (30 frames at 60 a second), then the hand-over.
-    EXPECT_NEAR(static_cast<double>(handOver), 12 + 31, 2);
-    // The black layer stays at depth -10 for the game manager's fade-in to take away.
-    h.frame();
+    // 15 load frames (the pools take four), then the half-second fade (30 frames at 60 a second).
+    EXPECT_NEAR(static_cast<double>(handOver), 15 + 31, 2);
+    // At the hand-over the screen is black at depth -10, for the main menu's fade-in to take away.
     bool black = false;
-    for (const auto& d : h.scene().gui().draws()) black |= d.depth == -10 && d.color.a == 1.0f;
+    // (the menu's fade-in has taken its first step in the same frame)
+    for (const auto& d : h.scene().gui().draws()) black |= d.depth == -10 && d.color.a > 0.98f;
     EXPECT_TRUE(black);
+    h.frame();
     EXPECT_EQ(h.scene().find("/Loader"), nullptr);
     h.frame();
     EXPECT_EQ(h.scene().find("/Splash"), nullptr)

@@ -28,8 +28,8 @@ struct Cameras {
         clGameRefs::mClear();
         clGameData::pPaused = false;
         auto& t = harness.runtime().templates();
-        main =
-            t.instantiate(harness.scene(), "Scenes/Start/MainCamera")->getComponent<clMainCamera>();
+        main = t.instantiate(harness.scene(), "Scenes/Start/MainCamera")
+                   ->getComponentInChildren<clMainCamera>();
         t.instantiate(harness.scene(), "Scenes/Start/MenuCamera");
         harness.frame();
     }

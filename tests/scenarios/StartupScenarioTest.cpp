@@ -36,7 +36,6 @@ TEST(StartupScenario, FirstStartWritesTheProfileAndSoundSwitchesAndReachesTheHan
     EXPECT_EQ(std::filesystem::file_size(save / "profiles.dat"), 92u);
     EXPECT_EQ(std::filesystem::file_size(save / "sound.dat"), 2u);
     EXPECT_NE(out.find("Country:  Europe: False Language: "), std::string::npos) << out;
-    EXPECT_NE(out.find("clLoader: loading done"), std::string::npos) << out;
     EXPECT_EQ(out.find("ERROR: "), std::string::npos) << out;
 
     nlohmann::json j = nlohmann::json::parse(std::ifstream(state));
@@ -46,6 +45,8 @@ TEST(StartupScenario, FirstStartWritesTheProfileAndSoundSwitchesAndReachesTheHan
     EXPECT_EQ(j["clProfileManager"]["pTutorial"], true);
     EXPECT_EQ(j["clSoundManager"].is_object(), true);
     EXPECT_EQ(j["clLoader"]["handedOver"], true);
+    EXPECT_EQ(j["clGameManager"]["pPrgCtrl"], "MainMenu")
+        << "the loader handed over to the game manager";
 
     // A second start finds the files and keeps them.
     const std::string again =

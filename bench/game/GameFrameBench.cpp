@@ -1,0 +1,69 @@
+// One frame of the loaded game: the whole start-up run headless (every manager made, the actor
+// pools filled), then frames measured in steady state. Reports heap allocations per frame (the
+// target is none); for instructions per frame run it under callgrind:
+//   valgrind --tool=callgrind --toggle-collect='*GameFrame*' build/bench/game/bench_game
+//   --benchmark_min_time=0.05
+#include <benchmark/benchmark.h>
+
+#include "bench/support/AllocationCounter.h"
+
+#include "core/GameSetup.h"
+#include "core/clGameManager.h"
+#include "engine/backend/headless/Harness.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+// Kept out of line so that callgrind can collect exactly the frames.
+__attribute__((noinline)) void GameFrame(engine::Harness& h) {
+    h.frame();
+}
+
+void BM_LoadedGameFrame(benchmark::State& state) {
+    engine::LogCapture::instance().setEcho(false);
+    engine::Harness h;
+    if (!gyrolla::startGame(h.runtime())) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    h.runFrames(180); // loading, the fade, the hand-over and the menu's fade-in
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = bench::allocationCount();
+        GameFrame(h);
+        allocations += bench::allocationCount() - before;
+    }
+    state.counters["objects"] = static_cast<double>(h.scene().objectCount());
+    state.counters["components"] = static_cast<double>(h.scene().components().size());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LoadedGameFrame)->Unit(benchmark::kMicrosecond);
+
+// A busy run: Play pressed at once, then twenty seconds of traffic on all four lanes before the
+// measured frames (the ball, left alone, is hit early on; the traffic goes on driving).
+void BM_BusyRunFrame(benchmark::State& state) {
+    engine::LogCapture::instance().setEcho(false);
+    engine::Harness h;
+    clGameManager::sAutoPlay = true;
+    if (!gyrolla::startGame(h.runtime())) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    h.runFrames(60 * 22);
+    clGameManager::sAutoPlay = false;
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = bench::allocationCount();
+        GameFrame(h);
+        allocations += bench::allocationCount() - before;
+    }
+    state.counters["objects"] = static_cast<double>(h.scene().objectCount());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BusyRunFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
