@@ -54,7 +54,8 @@ bool clControlBox::mIsControl(enControlButton aID, enControlState aState) const 
     if (!pEnabled) return false;
     switch (pType) {
     case enControlType::Keyboard:
-        return mKeyboard(aID, aState);
+        // A desktop has its buttons and the mouse, which the window hands over as the first touch.
+        return mKeyboard(aID, aState) || mTouch(aID, aState);
     case enControlType::Touch:
         return mTouch(aID, aState);
     case enControlType::Null:

@@ -1,7 +1,8 @@
 // One frame of the loaded game: the whole start-up run headless (every manager made, the actor
 // pools filled), then frames measured in steady state. Reports heap allocations per frame (the
 // target is none); for instructions per frame run it under callgrind:
-//   valgrind --tool=callgrind --toggle-collect='*GameFrame*' build/bench/game/bench_game
+//   valgrind --tool=callgrind --toggle-collect='*GameFrame(engine::Harness&)'
+//   build/bench/game/bench_game
 //   --benchmark_min_time=0.05
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,8 @@ void BM_LoadedGameFrame(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadedGameFrame)->Unit(benchmark::kMicrosecond);
+// A fixed count for instruction counting: the collected total over 100 is one frame.
+BENCHMARK(BM_LoadedGameFrame)->Name("BM_LoadedGameFrame/fixed")->Iterations(100);
 
 // A busy run: Play pressed at once, then twenty seconds of traffic on all four lanes before the
 // measured frames (the ball, left alone, is hit early on; the traffic goes on driving).
@@ -63,6 +66,7 @@ void BM_BusyRunFrame(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BusyRunFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyRunFrame)->Name("BM_BusyRunFrame/fixed")->Iterations(100);
 
 } // namespace
 

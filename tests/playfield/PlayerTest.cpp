@@ -372,12 +372,18 @@ TEST_F(BallTest, HeldFromMidAirTheBallMovesOnArrivalAndStopsAStepLater) {
     EXPECT_EQ(player->mAngle(), 0.0f) << "stopped before its first step round the loop";
 }
 
-TEST_F(DesktopBallTest, TheFireButtonHoldsTheBallAnywhereOnADesktop) {
+TEST_F(DesktopBallTest, TheFireButtonOrTheMouseHoldsTheBallOnADesktop) {
     EXPECT_EQ(player->mControlBox()->pType, clControlBox::enControlType::Keyboard);
     run();
+    // The mouse is the first touch: a press below the top sixth holds the ball.
     down(Vec2(384, 300));
     h().frame();
-    EXPECT_TRUE(moving()) << "a desktop reads buttons, not touches";
+    EXPECT_FALSE(moving()) << "the mouse holds the ball";
+    h().queue(InputEvent::touch(InputEventType::TouchUp, 0, Vec2(384, 300)));
+    h().frame();
+    h().frame();
+    EXPECT_TRUE(moving());
+    // And so does the Fire1 button, anywhere.
     h().queue(InputEvent::keyEvent(InputEventType::KeyDown, "LeftCtrl"));
     h().frame();
     EXPECT_FALSE(moving());

@@ -1,0 +1,63 @@
+// Whole runs of the real executable, headless and unattended: Play is pressed by --autoplay (and
+// the tutorial's OK as soon as it shows), then the script decides what the finger does.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Outcome {
+    nlohmann::json state;
+    std::string log;
+};
+
+// Runs the game for `frames` with an input script, one state summary per second of game time.
+Outcome play(const std::string& name, const std::string& script, int frames) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("gyrolla-run-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "input.txt") << script;
+    const std::string command = std::string(GYROLLA_EXE) + " --headless --autoplay --frames " +
+                                std::to_string(frames) + " --save-dir " + (dir / "save").string() +
+                                " --input " + (dir / "input.txt").string() + " --state " +
+                                (dir / "state.json").string() + " 2>&1";
+    Outcome run;
+    FILE* p = popen(command.c_str(), "r");
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) run.log.append(buffer, n);
+    pclose(p);
+    run.state = nlohmann::json::parse(std::ifstream(dir / "state.json"));
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+// With no finger on the screen the first vehicle across the ball's path ends the run, at the
+// same moment every time; holding the ball still through that moment lets it live on.
+TEST(RunScenario, AnUntouchedBallIsHitByTrafficRepeatablyAndAHeldOneSurvives) {
+    const Outcome a = play("idle", "# nobody touches the screen\n", 1400);
+    const Outcome b = play("idle-again", "", 1400);
+    ASSERT_EQ(a.state["log"]["errors"], 0) << a.log;
+    EXPECT_TRUE(a.state["clGameData"]["pPlayer"]["pKilled"].get<bool>());
+    const int scoreAtHit = a.state["clGameData"]["pProperties"]["pScore"];
+    EXPECT_GT(scoreAtHit, 0) << "the ball circled and scored before the hit";
+    EXPECT_EQ(a.state["clGameData"], b.state["clGameData"]) << "the same run to the bit";
+    EXPECT_EQ(a.state["clPlayer"], b.state["clPlayer"]);
+
+    // A finger down from the start and never lifted: once the tutorial's OK is taken the ball
+    // stands still between the lanes, and the same traffic passes it by.
+    const Outcome held = play("held", "0.1 down 384 300\n", 1400);
+    ASSERT_EQ(held.state["log"]["errors"], 0) << held.log;
+    EXPECT_FALSE(held.state["clGameData"]["pPlayer"]["pKilled"].get<bool>());
+    EXPECT_EQ(held.state["clGameManager"]["pPrgCtrl"], "Play");
+    EXPECT_GT(held.state["clGameData"]["pPlayer"]["pIdleTime"].get<float>(), 15.0f)
+        << "held still all along";
+}
+
+} // namespace
