@@ -526,21 +526,18 @@ float clSoundManager::mGetSoundVolumeByDistance(const engine::Vec3& aPosition,
 }
 
 void clSoundManager::mSetFadeIn(std::int32_t aIdx, float aFrequency, float aAmount) {
-    if (aIdx == 0) {
-        if (mIsMusicPlaying()) mFadeIn(0, aFrequency, aAmount);
-        return;
-    }
-    const std::string_view name = mSoundName(aIdx);
-    if (name.empty()) return;
-    for (std::size_t i = 1; i < pAudio.size(); ++i)
-        if (engine::AudioSource* source = mSourceOf(i);
-            source && hasName(source->clip(), name) && source->isPlaying())
-            mFadeIn(static_cast<std::int32_t>(i), aFrequency, aAmount);
+    mSetFade(aIdx, aFrequency, aAmount, &clSoundManager::mFadeIn);
 }
 
 void clSoundManager::mSetFadeOut(std::int32_t aIdx, float aFrequency, float aAmount) {
+    mSetFade(aIdx, aFrequency, aAmount, &clSoundManager::mFadeOut);
+}
+
+// Index 0 fades the music when it plays; any other index every playing slot of that sound.
+void clSoundManager::mSetFade(std::int32_t aIdx, float aFrequency, float aAmount,
+                              void (clSoundManager::*aFade)(std::int32_t, float, float)) {
     if (aIdx == 0) {
-        if (mIsMusicPlaying()) mFadeOut(0, aFrequency, aAmount);
+        if (mIsMusicPlaying()) (this->*aFade)(0, aFrequency, aAmount);
         return;
     }
     const std::string_view name = mSoundName(aIdx);
@@ -548,7 +545,7 @@ void clSoundManager::mSetFadeOut(std::int32_t aIdx, float aFrequency, float aAmo
     for (std::size_t i = 1; i < pAudio.size(); ++i)
         if (engine::AudioSource* source = mSourceOf(i);
             source && hasName(source->clip(), name) && source->isPlaying())
-            mFadeOut(static_cast<std::int32_t>(i), aFrequency, aAmount);
+            (this->*aFade)(static_cast<std::int32_t>(i), aFrequency, aAmount);
 }
 
 // [SECTION] Routines across frames

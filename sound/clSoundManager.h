@@ -169,6 +169,8 @@ private:
     // Routines across frames, on the manager's clock in scaled time.
     void mVolume2D(std::int32_t aIdx, std::int32_t aSoundID, bool aLoop, float aFrequency);
     void mFadeIn(std::int32_t aIdx, float aFrequency, float aAmount);
+    void mSetFade(std::int32_t aIdx, float aFrequency, float aAmount,
+                  void (clSoundManager::*aFade)(std::int32_t, float, float));
     void mFadeOut(std::int32_t aIdx, float aFrequency, float aAmount);
     void mSchedule(const stRoutine& aRoutine);
     void mRunRoutine(std::int32_t aRecord);
