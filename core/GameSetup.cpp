@@ -8,6 +8,7 @@
 #include "core/clGameDefs.h"
 #include "core/clGameManager.h"
 #include "core/clGameRefs.h"
+#include "core/clHUD.h"
 #include "core/clLoader.h"
 #include "core/clNotificationCenter.h"
 #include "core/clSplashLoader.h"
@@ -34,6 +35,7 @@ void registerCoreComponents(engine::ComponentRegistry& r) {
     r.add<FrameRate>("FrameRate");
     r.add<clNotificationCenter>("clNotificationCenter");
     r.add<clGameManager>("clGameManager");
+    r.add<clHUD>("clHUD");
 }
 
 // The layers get their numbers in one fixed order, so that masks mean the same in every run.

@@ -7,6 +7,7 @@
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
 #include "core/clGameRefs.h"
+#include "core/clHUD.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/StateSummary.h"
@@ -180,7 +181,8 @@ void clGameManager::mCreateHUD() {
     engine::Ref<engine::SceneObject> o = templates.instantiate(scene(), cPREFAB_HUD_PATH);
     if (!o) return;
     o->setName(clGameDefs::cPREFAB_HUD_NAME);
-    clGameRefs::pHUD = mHoldWithoutScript<clHUD>(*o);
+    clGameRefs::pHUD = std::make_unique<clGenericHolder<clHUD>>();
+    clGameRefs::pHUD->mAssign(*o);
 }
 
 void clGameManager::mCreateMainMenu() {
@@ -565,11 +567,11 @@ void clGameManager::mEnginePlayerMaterials() {
 }
 
 void clGameManager::mHUDUpdateValues() {
-    // clGameRefs::pHUD->pScript->mUpdateValues()
+    if (clGameRefs::pHUD && clGameRefs::pHUD->pScript) clGameRefs::pHUD->pScript->mUpdateValues();
 }
 
 void clGameManager::mHUDOut() {
-    // clGameRefs::pHUD->pScript's state = Out (it moves out)
+    if (clGameRefs::pHUD && clGameRefs::pHUD->pScript) clGameRefs::pHUD->pScript->mHide();
 }
 
 void clGameManager::mAssetReset() {

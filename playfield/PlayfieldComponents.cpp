@@ -4,6 +4,8 @@
 #include "engine/templates/ComponentRegistry.h"
 #include "playfield/DispenserComponents.h"
 #include "playfield/EnemyComponents.h"
+#include "playfield/HazardComponents.h"
+#include "playfield/ItemComponents.h"
 #include "playfield/PlayerComponents.h"
 #include "playfield/clAssetManager.h"
 #include "playfield/clPlayfield.h"
@@ -15,4 +17,6 @@ void registerPlayfieldComponents(engine::ComponentRegistry& aRegistry) {
     registerDispenserComponents(aRegistry);
     registerPlayerComponents(aRegistry);
     registerEnemyComponents(aRegistry);
+    registerHazardComponents(aRegistry);
+    registerItemComponents(aRegistry);
 }

@@ -20,34 +20,14 @@
 #include "engine/scene/Scene.h"
 #include "playfield/clActorDefs.h"
 #include "playfield/clAssetManager.h"
+#include "playfield/clItem.h"
 
 namespace {
 constexpr const char* cSUMMARY_SECTION = "clDispenser";
 const engine::Vec3 cORIGIN{0.0f};
 
-// Where a gem stands on each spot, as the gems place themselves: 8 from the loop centre
-// (19.8, -5) at 22.5 degrees a spot, to one decimal.
-// clang-format off
-constexpr std::array<engine::Vec3, 16> cNODES_POSITION = {{
-    {19.8f, 1.25f,   3.0f}, // spot 0
-    {22.9f, 1.25f,   2.4f}, // spot 1
-    {25.5f, 1.25f,   0.7f}, // spot 2
-    {27.2f, 1.25f,  -1.9f}, // spot 3
-    {27.8f, 1.25f,  -5.0f}, // spot 4
-    {27.2f, 1.25f,  -8.1f}, // spot 5
-    {25.5f, 1.25f, -10.7f}, // spot 6
-    {22.9f, 1.25f, -12.4f}, // spot 7
-    {19.8f, 1.25f, -13.0f}, // spot 8
-    {16.7f, 1.25f, -12.4f}, // spot 9
-    {14.1f, 1.25f, -10.7f}, // spot 10
-    {12.4f, 1.25f,  -8.1f}, // spot 11
-    {11.8f, 1.25f,  -5.0f}, // spot 12
-    {12.4f, 1.25f,  -1.9f}, // spot 13
-    {14.1f, 1.25f,   0.7f}, // spot 14
-    {16.7f, 1.25f,   2.4f}, // spot 15
-}};
-// clang-format on
-static_assert(cNODES_POSITION.size() == clDispenser::cITEM_NODES.size());
+// Every slot names one of the gems' spots.
+static_assert(clItem::cNODES_POSITION.size() == clDispenser::cITEM_NODES.size());
 
 nlohmann::json mDescribe(const clDispenser::stPath& aPath) {
     return {{"pEnabled", aPath.pEnabled}, {"pTime", aPath.pTime},
@@ -246,7 +226,7 @@ void clDispenser::mItems() {
 bool clDispenser::mSpotCovered(std::int32_t aNodeIdx) {
     if (!scene().hasSystems()) return false;
     pOverlaps.clear();
-    scene().physics().overlapSphere(cNODES_POSITION[static_cast<std::size_t>(aNodeIdx)],
+    scene().physics().overlapSphere(clItem::cNODES_POSITION[static_cast<std::size_t>(aNodeIdx)],
                                     cITEM_CLEAR_RADIUS, pLayerMask, pOverlaps);
     return !pOverlaps.empty();
 }

@@ -24,6 +24,7 @@
 #include "engine/templates/Templates.h"
 #include "playfield/clActorDefs.h"
 #include "playfield/clPlayfield.h"
+#include "playfield/clProjectile.h"
 #include "presentation/clAutoDestructParticleSystem.h"
 #include "profile/clProfileManager.h"
 #include "sound/clSoundManager.h"
@@ -217,8 +218,8 @@ void clPlayer::mTriggerEnter(engine::Collider& aOther) {
         return;
     }
     if (other.compareTag(clGameDefs::cTAG_PROJECTILE)) {
-        // The shot's mission hook (clProjectile::mMissionSystemAnalise, empty in every kind) is
-        // called here once projectiles are in the build.
+        if (auto* projectile = other.getComponent<clProjectile>())
+            projectile->mMissionSystemAnalise();
         // The pooled shot goes back to its pool; anything else tagged so is left to itself.
         const auto& shot = clProjectileDefs::cTYPES_DEF()[clProjectileDefs::cPROJECTILE_A];
         if (other.name() == shot.pName) other.setActive(false);

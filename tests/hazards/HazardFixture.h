@@ -1,0 +1,157 @@
+#pragma once
+// A headless play field for turrets and shots: the game's own playfield, sound manager and asset
+// pools, a ball published through the run state, and (when asked) the game camera in its game
+// view. The frame time of 1/32 s keeps every timer and every step along a route exact.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/clGameData.h"
+#include "core/clGameDefs.h"
+#include "core/clGameRefs.h"
+#include "core/clMonoBase.h"
+#include "engine/backend/headless/Harness.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/StateSummary.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/templates/Templates.h"
+#include "playfield/PlayfieldComponents.h"
+#include "playfield/clActorDefs.h"
+#include "playfield/clAssetManager.h"
+#include "playfield/clHazard.h"
+#include "playfield/clPlayfield.h"
+#include "playfield/clProjectile.h"
+#include "presentation/PresentationComponents.h"
+#include "presentation/clMainCamera.h"
+#include "sound/SoundComponents.h"
+#include "sound/clSoundManager.h"
+
+namespace hazard_test {
+
+using engine::Vec3;
+
+constexpr float kDt = 1.0f / 32.0f;
+constexpr std::int32_t cHAZARD = clGameDefs::cGAME_ELEMENT_HAZARD;
+constexpr std::int32_t cPROJECTILE = clGameDefs::cGAME_ELEMENT_PROJECTILE;
+// A point on the loop, inside the square of the four corners.
+constexpr Vec3 kBallOnLoop{19.8f, 0.42f, 3.0f};
+
+class HazardFixture : public ::testing::Test {
+protected:
+    HazardFixture() : h(options()) {}
+
+    static engine::HarnessOptions options() {
+        engine::HarnessOptions o;
+        o.dt = kDt;
+        o.registerComponents = [](engine::ComponentRegistry& r) {
+            registerPlayfieldComponents(r);
+            registerPresentationComponents(r);
+            registerSoundComponents(r);
+        };
+        return o;
+    }
+
+    void SetUp() override {
+        engine::LogCapture::instance().setEcho(false);
+        engine::LogCapture::instance().reset();
+        clGameRefs::mClear();
+        clMonoBase::pWarmUpDone = true; // in play: the pools warmed up long ago
+        clGameData::pPaused = false;
+        clGameData::pPatternType = clGameData::enPatternType::Normal;
+        clGameData::pGame = clGameData::stGame{};
+        clGameData::pGame.pRunning = true;
+        clGameData::pPlayer = clGameData::stPlayer{};
+        clGameData::pPlayer.pMove = true;
+        clGameData::pPlayer.pPosition = kBallOnLoop;
+
+        auto playfield = h.runtime().templates().instantiate(h.scene(), "Playfield");
+        ASSERT_TRUE(playfield);
+        clGameRefs::pPlayfield = playfield->getComponent<clPlayfield>();
+        auto sound = h.runtime().templates().instantiate(h.scene(), "Managers/SoundManager");
+        ASSERT_TRUE(sound);
+        clGameRefs::pSoundManager = sound->getComponent<clSoundManager>();
+        while (!clGameRefs::pSoundManager->mLoadAudio()) {
+        }
+        auto pools = h.runtime().templates().instantiate(h.scene(), "Managers/AssetManager");
+        ASSERT_TRUE(pools);
+        clGameRefs::pAssetManager = pools->getComponent<clAssetManager>();
+    }
+    void TearDown() override {
+        clGameRefs::mClear();
+        clMonoBase::pWarmUpDone = false;
+        clGameData::pPaused = false;
+        clGameData::pPatternType = clGameData::enPatternType::Normal;
+        clGameData::pGame = clGameData::stGame{};
+        clGameData::pPlayer = clGameData::stPlayer{};
+    }
+
+    static std::string hazardPath(int aKind) {
+        return std::string(clHazardDefs::cASSET_PATH) +
+               clHazardDefs::cTYPES_DEF()[static_cast<std::size_t>(aKind)].pAssetPath;
+    }
+    engine::Transform* folder(std::int32_t aType) const {
+        return clGameRefs::pPlayfield->mGetParentFolder(aType);
+    }
+
+    // A turret as its pool makes it: under the hazards' folder, switched off until released.
+    clHazardKind& makeHazard(int aKind) {
+        auto o = h.runtime().templates().instantiate(h.scene(), hazardPath(aKind), folder(cHAZARD));
+        if (!o) throw std::runtime_error("no template " + hazardPath(aKind));
+        o->setName(clHazardDefs::cTYPES_DEF()[static_cast<std::size_t>(aKind)].pName);
+        o->setActive(false);
+        return *o->getComponent<clHazardKind>();
+    }
+    // Released as the dispenser does it through the pools: set up, then switched on.
+    static void release(clHazardKind& aHazard, int aRoute, float aSpeed, float aStartTime) {
+        aHazard.mDefaults(cHAZARD, aHazard.pKind, aRoute, aSpeed, aStartTime);
+        aHazard.object().setActive(true);
+    }
+
+    // The game camera in its game view, as a run sees it.
+    void addGameCamera() {
+        auto rig = h.runtime().templates().instantiate(h.scene(), "Scenes/Start/MainCamera");
+        ASSERT_TRUE(rig);
+        h.frame(); // its start puts it in the menu view
+        ASSERT_TRUE(clGameRefs::pMainCamera && clGameRefs::pMainCamera->pScript);
+        clGameRefs::pMainCamera->pScript->mSetGameView();
+    }
+
+    // The pooled shots in flight.
+    std::vector<clProjectile_A*> shotsInFlight() const {
+        std::vector<clProjectile_A*> out;
+        for (const auto& a :
+             clGameRefs::pAssetManager->mList(clAssetManager::cASSETLIST_PROJECTILES))
+            if (a.pObject && a.pObject->activeSelf())
+                out.push_back(a.pObject->getComponent<clProjectile_A>());
+        return out;
+    }
+    // Runs frames, counting the shots that came into flight meanwhile.
+    int framesCountingShots(int aFrames) {
+        int released = 0;
+        for (int i = 0; i < aFrames; ++i) {
+            const std::size_t before = shotsInFlight().size();
+            h.frame();
+            if (shotsInFlight().size() > before) ++released;
+        }
+        return released;
+    }
+
+    // The hit effects lying in the playfield's particle folder.
+    std::vector<engine::SceneObject*> hitEffects() const {
+        std::vector<engine::SceneObject*> out;
+        for (engine::Transform* t : folder(clGameDefs::cGAME_ELEMENT_PARTICLE)->children())
+            if (t->object().name() == clGameDefs::cPARTICLE_PROJECTILE_HIT &&
+                !t->object().destroying())
+                out.push_back(&t->object());
+        return out;
+    }
+    bool playing(std::int32_t aSound) const {
+        return clGameRefs::pSoundManager->mIsSoundPlaying(aSound);
+    }
+
+    engine::Harness h;
+};
+
+} // namespace hazard_test
