@@ -43,8 +43,9 @@ BENCHMARK(BM_LoadedGameFrame)->Unit(benchmark::kMicrosecond);
 // A fixed count for instruction counting: the collected total over 100 is one frame.
 BENCHMARK(BM_LoadedGameFrame)->Name("BM_LoadedGameFrame/fixed")->Iterations(100);
 
-// A busy run: Play pressed at once, then twenty seconds of traffic on all four lanes before the
-// measured frames (the ball, left alone, is hit early on; the traffic goes on driving).
+// A busy run: Play pressed at once and a finger held from the start (the ball stands between the
+// lanes), then twelve seconds of play before the measured frames: traffic on all four lanes,
+// gems on the loop, a turret at its corner lining up its shot.
 void BM_BusyRunFrame(benchmark::State& state) {
     engine::LogCapture::instance().setEcho(false);
     engine::Harness h;
@@ -53,7 +54,8 @@ void BM_BusyRunFrame(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    h.runFrames(60 * 22);
+    h.queue(engine::InputEvent::touch(engine::InputEventType::TouchDown, 0, engine::Vec2(384, 300)));
+    h.runFrames(60 * 12);
     clGameManager::sAutoPlay = false;
     long long allocations = 0;
     for (auto _ : state) {
