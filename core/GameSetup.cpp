@@ -15,6 +15,8 @@
 #include "engine/base/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/StateSummary.h"
+#include "menu/MenuComponents.h"
+#include "menu/TouchComponents.h"
 #include "playfield/PlayfieldComponents.h"
 #include "presentation/PresentationComponents.h"
 #include "profile/ProfileComponents.h"
@@ -86,6 +88,8 @@ void registerGameComponents(engine::Runtime& runtime) {
     registerProfileComponents(r);
     registerServicesComponents(r);
     registerPresentationComponents(r);
+    registerTouchComponents(r);
+    registerMenuComponents(r);
 }
 
 bool startGame(engine::Runtime& runtime) {

@@ -1,0 +1,18 @@
+#include "menu/MenuComponents.h"
+
+#include "engine/templates/ComponentRegistry.h"
+#include "menu/clMenuColorFader.h"
+#include "menu/clMenuGauge.h"
+#include "menu/clMenuOffsetComponent.h"
+#include "menu/clMenuPositionComponent.h"
+#include "menu/clMenuScaler.h"
+#include "menu/clSpring2D.h"
+
+void registerMenuComponents(engine::ComponentRegistry& aRegistry) {
+    aRegistry.add<clSpring2D>("clSpring2D");
+    aRegistry.add<clMenuPositionComponent>("clMenuPositionComponent");
+    aRegistry.add<clMenuScaler>("clMenuScaler");
+    aRegistry.add<clMenuColorFader>("clMenuColorFader");
+    aRegistry.add<clMenuOffsetComponent>("clMenuOffsetComponent");
+    aRegistry.add<clMenuGauge>("clMenuGauge");
+}
