@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Templates.h"
+#include "menu/clMenuManager.h"
 #include "playfield/clAssetManager.h"
 #include "playfield/clPlayfield.h"
 #include "presentation/clMainCamera.h"
@@ -52,19 +53,6 @@ constexpr std::int32_t cSUB_IDX_SHOP = 5;
 constexpr std::int32_t cMISSION_EVENT_GOT_CURRENCY = 0;
 constexpr std::int32_t cMISSION_EVENT_SCORE = 1;
 constexpr std::int32_t cMISSION_EVENT_PLAY_GAME = 2;
-
-// A holder with everything but its typed component. The engine object, the HUD and the menu
-// manager get their classes from parts still on the way; once a class is in the build its holder
-// is filled by clGenericHolder::mAssign instead, which also sets pScript.
-template <class T>
-std::unique_ptr<clGenericHolder<T>> mHoldWithoutScript(engine::SceneObject& aObject) {
-    auto holder = std::make_unique<clGenericHolder<T>>();
-    holder->pObject = engine::Ref<engine::SceneObject>(&aObject);
-    holder->pMeshRender =
-        engine::Ref<engine::MeshRenderer>(aObject.getComponent<engine::MeshRenderer>());
-    holder->pAnimation = engine::Ref<engine::Animator>(aObject.getComponent<engine::Animator>());
-    return holder;
-}
 
 // A holder counts only while its object lives: a destroyed object leaves the place free.
 template <class T>
@@ -195,7 +183,8 @@ void clGameManager::mCreateMainMenu() {
         engine::logError("clGameManager::mCreateMainMenu: no scene object named MenuManager");
         return;
     }
-    clGameRefs::pMenuManager = mHoldWithoutScript<clMenuManager>(*o);
+    clGameRefs::pMenuManager = std::make_unique<clGenericHolder<clMenuManager>>();
+    clGameRefs::pMenuManager->mAssign(*o);
     mMenuInitialize();
 }
 
@@ -499,27 +488,31 @@ void clGameManager::mChangePlayer() {
 // Each body does what it can without its part; the comment names the call that goes in when the
 // part lands.
 
+namespace {
+clMenuManager* mMenuManager() {
+    return clGameRefs::pMenuManager ? clGameRefs::pMenuManager->pScript.get() : nullptr;
+}
+} // namespace
+
 void clGameManager::mRequestMenu(std::int32_t aIndex) {
-    // clGameRefs::pMenuManager->pScript->RequestMenuIndex(aIndex)
-    (void)aIndex;
+    if (clMenuManager* menu = mMenuManager()) menu->RequestMenuIndex(aIndex);
 }
 
 void clGameManager::mRequestClearMenu() {
-    // clGameRefs::pMenuManager->pScript->RequestClearMenu()
+    if (clMenuManager* menu = mMenuManager()) menu->RequestClearMenu();
 }
 
 void clGameManager::mRequestDisableMenuCamera() {
-    // clGameRefs::pMenuManager->pScript->RequestDisableMenuCamera()
+    if (clMenuManager* menu = mMenuManager()) menu->RequestDisableMenuCamera();
 }
 
 void clGameManager::mMenuInitialize() {
-    // clGameRefs::pMenuManager->pScript->Initialize(), which shows its initial screen; with the
-    // class in the build, mCreateMainMenu fills the holder through mAssign.
+    if (clMenuManager* menu = mMenuManager()) menu->Initialize();
 }
 
 std::int32_t clGameManager::mMenuActiveIndex() const {
-    // The index of clGameRefs::pMenuManager->pScript's active screen; without menus, none.
-    return -1;
+    clMenuManager* menu = mMenuManager();
+    return menu ? menu->activeSubMenuIndex : clMenuManager::SUB_IDX_NONE;
 }
 
 void clGameManager::mMissionPrepareNewRun() {

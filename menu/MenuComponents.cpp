@@ -3,6 +3,7 @@
 #include "engine/templates/ComponentRegistry.h"
 #include "menu/clMenuColorFader.h"
 #include "menu/clMenuGauge.h"
+#include "menu/clMenuManager.h"
 #include "menu/clMenuOffsetComponent.h"
 #include "menu/clMenuPositionComponent.h"
 #include "menu/clMenuScaler.h"
@@ -15,4 +16,5 @@ void registerMenuComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clMenuColorFader>("clMenuColorFader");
     aRegistry.add<clMenuOffsetComponent>("clMenuOffsetComponent");
     aRegistry.add<clMenuGauge>("clMenuGauge");
+    aRegistry.add<clMenuManager>("clMenuManager");
 }

@@ -1,0 +1,40 @@
+#include "menu/clSubMenu.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/templates/TemplateReader.h"
+#include "engine/templates/Templates.h"
+#include "menu/clMenuManager.h"
+
+namespace {
+// Far enough behind every panel of a screen.
+constexpr float cSHADOW_DEPTH = 10.0f;
+} // namespace
+
+void clSubMenu::readTemplate(engine::TemplateReader& r) {
+    pMenuName = r.text("pMenuName", "");
+}
+
+void clSubMenu::AttachShadow() {
+    clMenuManager* manager = clMenuManager::GetInstance();
+    if (!manager || manager->SubMenuShadowPrefab.empty()) {
+        engine::logWarning("clSubMenu::AttachShadow: no shadow template on the menu manager");
+        return;
+    }
+    engine::Ref<engine::SceneObject> shadow =
+        scene().templates().instantiate(scene(), manager->SubMenuShadowPrefab);
+    if (!shadow) return;
+    engine::Transform& t = shadow->transform();
+    t.setPosition(t.position() + engine::Vec3(0.0f, 0.0f, cSHADOW_DEPTH));
+    // Under the manager, so that it outlives the screen's destruction by nothing but its fade.
+    t.setParent(&manager->transform(), true);
+    pShadowInstance = shadow;
+}
+
+void clSubMenu::RemoveShadow() {
+    if (!pShadowInstance) return;
+    scene().destroy(*pShadowInstance);
+    pShadowInstance = {};
+}
