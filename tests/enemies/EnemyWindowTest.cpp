@@ -2,6 +2,8 @@
 // SDL's offscreen driver. Set GYROLLA_WINDOW_PICTURES to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
+#include "tests/support/PlayfieldWindowFixture.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -27,74 +29,12 @@ namespace {
 
 using namespace engine;
 
-const Color kSky{0.33f, 0.71f, 0.86f, 1.0f};
-const Color kGround{0.40f, 0.42f, 0.47f, 1.0f};
-
-class EnemyWindowTest : public ::testing::Test {
+class EnemyWindowTest : public PlayfieldWindowFixture {
 protected:
-    void SetUp() override {
-        LogCapture::instance().setEcho(false);
-        LogCapture::instance().reset();
-        clGameRefs::mClear();
-        clMonoBase::pWarmUpDone = true; // the vehicles stay where they are put
-        WindowOptions w;
-        w.width = 768;
-        w.height = 1024;
-        w.vsync = false;
-        w.mute = true;
-        std::string error;
-        backend_ = createSdlBackend(w, error);
-        if (!backend_) GTEST_SKIP() << "no window can be made here: " << error;
-        RuntimeOptions options;
-        options.resources = GYROLLA_RESOURCE_DIR;
-        options.saveFolder = std::filesystem::temp_directory_path() / "gyrolla-enemy-window-tests";
-        runtime_ = std::make_unique<Runtime>(*backend_, options);
-        ASSERT_TRUE(runtime_->ok());
-        registerEnemyComponents(runtime_->registry());
-        ground_.shader = Shader::Lit;
-        ground_.setColor("_MainColor", kGround);
+    void registerKinds(ComponentRegistry& aRegistry) override {
+        registerEnemyComponents(aRegistry);
     }
-    void TearDown() override {
-        runtime_.reset();
-        backend_.reset();
-        clMonoBase::pWarmUpDone = false;
-        clGameRefs::mClear();
-    }
-
-    Scene& scene() { return runtime_->scene(); }
-
-    Texture frame(const std::string& aName) {
-        Texture picture;
-        backend_->captureNextFrame(&picture);
-        FrameInput in;
-        backend_->beginFrame(in);
-        runtime_->frame(in);
-        backend_->endFrame();
-        if (const char* folder = std::getenv("GYROLLA_WINDOW_PICTURES")) {
-            std::string error;
-            Platform::writeFile(std::filesystem::path(folder) / ("Enemies." + aName + ".png"),
-                                picture.encodePng(), error);
-        }
-        return picture;
-    }
-
-    // The game's sun.
-    void addSun() {
-        SceneObject& o = scene().createObject("Sun");
-        o.transform().setEulerAngles({50, 30, 0});
-        auto& l = o.addComponent<Light>();
-        l.color = Color(1.0f, 0.97f, 0.92f, 1.0f);
-        l.intensity = 1.0f;
-    }
-
-    void addGround(const Vec3& aCentre, float aSize) {
-        SceneObject& o = scene().createObject("Ground");
-        o.transform().setPosition(aCentre);
-        o.transform().setLocalScale(Vec3(aSize / 10.0f, 1.0f, aSize / 10.0f));
-        auto& r = o.addComponent<MeshRenderer>();
-        r.setMesh(runtime_->assets().mesh("plane"));
-        r.setSharedMaterial(&ground_);
-    }
+    const char* pictureFamily() const override { return "Enemies"; }
 
     // A vehicle released onto a lane, then moved to where the picture wants it.
     clEnemyKind& vehicle(int aKind, int aLane, const Vec3& aPosition) {
@@ -116,10 +56,6 @@ protected:
         const Vec3 d = glm::abs(Vec3(a) - Vec3(b));
         return std::max(d.r, std::max(d.g, d.b));
     }
-
-    std::unique_ptr<Backend> backend_;
-    std::unique_ptr<Runtime> runtime_;
-    Material ground_;
 };
 
 // Nine vehicles a picture, each in its own corner of the screen, seen a little from above: from

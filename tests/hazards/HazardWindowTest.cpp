@@ -2,6 +2,8 @@
 // offscreen driver. Set GYROLLA_WINDOW_PICTURES to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
+#include "tests/support/PlayfieldWindowFixture.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -31,71 +33,12 @@ namespace {
 
 using namespace engine;
 
-const Color kSky{0.33f, 0.71f, 0.86f, 1.0f};
-const Color kGround{0.40f, 0.42f, 0.47f, 1.0f};
-
-class HazardWindowTest : public ::testing::Test {
+class HazardWindowTest : public PlayfieldWindowFixture {
 protected:
-    void SetUp() override {
-        LogCapture::instance().setEcho(false);
-        LogCapture::instance().reset();
-        clGameRefs::mClear();
-        clMonoBase::pWarmUpDone = true;
-        WindowOptions w;
-        w.width = 768;
-        w.height = 1024;
-        w.vsync = false;
-        w.mute = true;
-        std::string error;
-        backend_ = createSdlBackend(w, error);
-        if (!backend_) GTEST_SKIP() << "no window can be made here: " << error;
-        RuntimeOptions options;
-        options.resources = GYROLLA_RESOURCE_DIR;
-        options.saveFolder = std::filesystem::temp_directory_path() / "gyrolla-hazard-window-tests";
-        runtime_ = std::make_unique<Runtime>(*backend_, options);
-        ASSERT_TRUE(runtime_->ok());
-        registerHazardComponents(runtime_->registry());
-        ground_.shader = Shader::Lit;
-        ground_.setColor("_MainColor", kGround);
+    void registerKinds(ComponentRegistry& aRegistry) override {
+        registerHazardComponents(aRegistry);
     }
-    void TearDown() override {
-        runtime_.reset();
-        backend_.reset();
-        clMonoBase::pWarmUpDone = false;
-        clGameRefs::mClear();
-    }
-
-    Scene& scene() { return runtime_->scene(); }
-
-    Texture frame(const std::string& aName) {
-        Texture picture;
-        backend_->captureNextFrame(&picture);
-        FrameInput in;
-        backend_->beginFrame(in);
-        runtime_->frame(in);
-        backend_->endFrame();
-        if (const char* folder = std::getenv("GYROLLA_WINDOW_PICTURES")) {
-            std::string error;
-            Platform::writeFile(std::filesystem::path(folder) / ("Hazards." + aName + ".png"),
-                                picture.encodePng(), error);
-        }
-        return picture;
-    }
-    void addSun() {
-        SceneObject& o = scene().createObject("Sun");
-        o.transform().setEulerAngles({50, 30, 0});
-        auto& l = o.addComponent<Light>();
-        l.color = Color(1.0f, 0.97f, 0.92f, 1.0f);
-        l.intensity = 1.0f;
-    }
-    void addGround(const Vec3& aCentre, float aSize) {
-        SceneObject& o = scene().createObject("Ground");
-        o.transform().setPosition(aCentre);
-        o.transform().setLocalScale(Vec3(aSize / 10.0f, 1.0f, aSize / 10.0f));
-        auto& r = o.addComponent<MeshRenderer>();
-        r.setMesh(runtime_->assets().mesh("plane"));
-        r.setSharedMaterial(&ground_);
-    }
+    const char* pictureFamily() const override { return "Hazards"; }
     // A turret released on a route, moved to where the picture wants it, facing aAngle.
     clHazardKind& turret(int aKind, const Vec3& aPosition, float aAngle) {
         const auto& def = clHazardDefs::cTYPES_DEF()[static_cast<std::size_t>(aKind)];
@@ -122,10 +65,6 @@ protected:
         const Vec3 d = glm::abs(Vec3(a) - Vec3(b));
         return std::max(d.r, std::max(d.g, d.b));
     }
-
-    std::unique_ptr<Backend> backend_;
-    std::unique_ptr<Runtime> runtime_;
-    Material ground_;
 };
 
 // The four kinds side by side, seen from the front left a little from above, muzzles towards the
