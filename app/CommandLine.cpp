@@ -32,8 +32,8 @@ const char* usageText() {
   --resources DIR       the resource folder
   --mute                no sound
   --fullscreen          start in fullscreen (F11 toggles)
-  --autoplay            press Play whenever the main menu waits (demos, tests, benchmarks)
-  --autoplay            press Play whenever the main menu waits (demos, tests, benchmarks)
+  --autoplay            press Play whenever the main menu waits, and the tutorial's OK
+                        as soon as it shows (demos, tests, benchmarks)
   --help, --version
 )";
 }

@@ -20,6 +20,7 @@
 #include "playfield/PlayfieldComponents.h"
 #include "presentation/PresentationComponents.h"
 #include "profile/ProfileComponents.h"
+#include "screens/ScreenComponents.h"
 #include "services/ServicesComponents.h"
 #include "services/clSettings.h"
 #include "sound/SoundComponents.h"
@@ -90,6 +91,7 @@ void registerGameComponents(engine::Runtime& runtime) {
     registerPresentationComponents(r);
     registerTouchComponents(r);
     registerMenuComponents(r);
+    registerScreenComponents(r);
 }
 
 bool startGame(engine::Runtime& runtime) {

@@ -15,6 +15,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Templates.h"
 #include "menu/clMenuManager.h"
+#include "menu/clPopupManager.h"
 #include "playfield/clAssetManager.h"
 #include "playfield/clPlayfield.h"
 #include "presentation/clMainCamera.h"
@@ -544,8 +545,9 @@ void clGameManager::mAdShowInterstitial() {
 }
 
 void clGameManager::mPopupDismiss(std::int32_t aID) {
-    // clPopupManager::RequestDismissPopUp(aID)
-    (void)aID;
+    clMenuManager* menu = mMenuManager();
+    if (clPopupManager* popups = menu ? menu->pPopupManager.get() : nullptr)
+        popups->RequestDismissPopUp(aID);
 }
 
 void clGameManager::mEngineEnable() {

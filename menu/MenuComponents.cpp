@@ -7,6 +7,8 @@
 #include "menu/clMenuOffsetComponent.h"
 #include "menu/clMenuPositionComponent.h"
 #include "menu/clMenuScaler.h"
+#include "menu/clPopupKinds.h"
+#include "menu/clPopupManager.h"
 #include "menu/clSpring2D.h"
 
 void registerMenuComponents(engine::ComponentRegistry& aRegistry) {
@@ -17,4 +19,10 @@ void registerMenuComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clMenuOffsetComponent>("clMenuOffsetComponent");
     aRegistry.add<clMenuGauge>("clMenuGauge");
     aRegistry.add<clMenuManager>("clMenuManager");
+    aRegistry.add<clPopupManager>("clPopupManager");
+    aRegistry.add<clPopupOk>("clPopupOk");
+    aRegistry.add<clPopupYesNo>("clPopupYesNo");
+    aRegistry.add<clPopupYesNoCancel>("clPopupYesNoCancel");
+    aRegistry.add<clPopupNoButtons>("clPopupNoButtons");
+    aRegistry.add<clPopupEarnedStars>("clPopupEarnedStars");
 }

@@ -7,6 +7,7 @@
 #include "engine/templates/ComponentRegistry.h"
 #include "menu/clButton.h"
 #include "menu/clMenuTouchComponent.h"
+#include "menu/clSwipeControl.h"
 
 namespace {
 
@@ -39,5 +40,7 @@ void describeTouchAreas(nlohmann::json& j) {
 void registerTouchComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clMenuTouchComponent>("clMenuTouchComponent");
     aRegistry.add<clButton>("clButton");
+    aRegistry.add<clSwipeControl>("clSwipeControl");
+    aRegistry.add<clSwipeControlBlock>("clSwipeControlBlock");
     engine::StateSummary::instance().add("clMenuTouchComponent", describeTouchAreas);
 }

@@ -1,23 +1,49 @@
 #include "menu/clMenuManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/StateSummary.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/TemplateReader.h"
 #include "engine/templates/Templates.h"
+#include "menu/clPopupManager.h"
 #include "menu/clSubMenu.h"
 
 namespace {
 constexpr std::string_view cMENU_CAMERA_OBJECT = "MenuCamera";
+constexpr const char* cSUMMARY_SECTION = "clMenuManager";
 // Observed in this order; "NTF_CLEAR_ALL_MENUS" is heard but nobody answers it.
 constexpr std::string_view cOBSERVED[] = {"NTF_GO_PREVIOUS", "NTF_GO_MAIN_MENU",
                                           "NTF_CLEAR_ALL_MENUS", "NTF_NEWSFEED_RESULT"};
+
+const char* mStateName(clMenuManager::STATE aState) {
+    switch (aState) {
+    case clMenuManager::STATE::NOT_INITIALIZED:
+        return "NOT_INITIALIZED";
+    case clMenuManager::STATE::INITIALIZE:
+        return "INITIALIZE";
+    case clMenuManager::STATE::IDLE:
+        return "IDLE";
+    case clMenuManager::STATE::TRANSITION_OUT:
+        return "TRANSITION_OUT";
+    case clMenuManager::STATE::TRANSITION_IN:
+        return "TRANSITION_IN";
+    case clMenuManager::STATE::OFFLINE:
+        return "OFFLINE";
+    case clMenuManager::STATE::WAITING:
+        return "WAITING";
+    }
+    return "?";
+}
 } // namespace
 
 // [SECTION] Requests
 
 void clMenuManager::Initialize() {
+    if (!pPopupManager) engine::logError("PopupManager not assigned!");
     for (const std::string& name : pSubMenus)
         if (name.empty())
             engine::logError(
@@ -70,11 +96,32 @@ void clMenuManager::readTemplate(engine::TemplateReader& r) {
     initializationMenuIndex = r.integer("initializationMenuIndex", SUB_IDX_MAIN_MENU);
     pSubMenus = r.texts("pSubMenus");
     SubMenuShadowPrefab = r.text("SubMenuShadowPrefab", "");
+    pPopupManager = r.component<clPopupManager>("pPopupManager");
 }
 
 void clMenuManager::onCreate() {
     for (std::string_view name : cOBSERVED) clNotificationCenter::AddObserver(*this, name);
     instance = engine::Ref<clMenuManager>(this);
+    engine::StateSummary::instance().add(cSUMMARY_SECTION, [self = instance](nlohmann::json& j) {
+        if (const clMenuManager* m = self.get()) m->Describe(j);
+    });
+}
+
+void clMenuManager::Describe(nlohmann::json& j) const {
+    j["pCurrentState"] = mStateName(pCurrentState);
+    j["activeSubMenuIndex"] = activeSubMenuIndex;
+    j["previousSubMenuIndex"] = previousSubMenuIndex;
+    j["requestedMenuIndexBuffer"] = requestedMenuIndexBuffer;
+    j["requestedClearMenus"] = requestedClearMenus;
+    if (const clSubMenu* shown = pSubMenu.get()) {
+        nlohmann::json screen = {{"class", shown->ClassName()}, {"name", shown->object().name()}};
+        nlohmann::json state = nlohmann::json::object();
+        shown->DescribeState(state);
+        screen["state"] = std::move(state);
+        j["pSubMenu"] = std::move(screen);
+    } else {
+        j["pSubMenu"] = nullptr;
+    }
 }
 
 void clMenuManager::onStart() {
@@ -94,7 +141,10 @@ void clMenuManager::onMessage(std::string_view message, std::string_view argumen
 
 void clMenuManager::onDestroy() {
     for (std::string_view name : cOBSERVED) clNotificationCenter::RemoveObserver(*this, name);
-    if (instance.get() == this) instance = {};
+    if (instance.get() == this) {
+        instance = {};
+        engine::StateSummary::instance().remove(cSUMMARY_SECTION);
+    }
 }
 
 // [SECTION] The switching machine
@@ -121,6 +171,7 @@ void clMenuManager::onFrame() {
 }
 
 void clMenuManager::InitializeStep() {
+    if (clPopupManager* popups = pPopupManager.get()) popups->Initialize();
     requestedClearMenus = false;
     requestedDisableMenuCamera = false;
     activeSubMenuIndex = SUB_IDX_NONE;
@@ -228,12 +279,22 @@ void clMenuManager::SpringOut(clSubMenu& aSubMenu) {
 }
 
 const std::string* clMenuManager::ScreenName(std::int32_t aIndex) const {
-    if (aIndex >= 0 && aIndex < static_cast<std::int32_t>(pSubMenus.size()) &&
-        !pSubMenus[static_cast<std::size_t>(aIndex)].empty())
-        return &pSubMenus[static_cast<std::size_t>(aIndex)];
-    engine::logWarning("clMenuManager: no screen is named for menu index " +
-                       std::to_string(aIndex));
-    return nullptr;
+    if (aIndex < 0 || aIndex >= static_cast<std::int32_t>(pSubMenus.size()) ||
+        pSubMenus[static_cast<std::size_t>(aIndex)].empty()) {
+        engine::logWarning("clMenuManager: no screen is named for menu index " +
+                           std::to_string(aIndex));
+        return nullptr;
+    }
+    const std::string& name = pSubMenus[static_cast<std::size_t>(aIndex)];
+    // A screen whose template is not in the game at all would fail the same way every frame;
+    // one warning and the request is dropped. A template that exists but fails to build is
+    // retried as usual.
+    if (!scene().templates().exists(cPREFAB_SUB_MENUS_PATH + name)) {
+        engine::logWarning("clMenuManager: the screen \"" + name + "\" for menu index " +
+                           std::to_string(aIndex) + " is not in the game");
+        return nullptr;
+    }
+    return &name;
 }
 
 engine::Ref<engine::SceneObject> clMenuManager::Instantiate(std::int32_t aIndex) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "core/clNotificationCenter.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -16,6 +18,7 @@ namespace engine {
 class Camera;
 class SceneObject;
 } // namespace engine
+class clPopupManager;
 class clSubMenu;
 
 class clMenuManager : public engine::Component, public clNotifiable {
@@ -64,6 +67,8 @@ public:
 
     STATE CurrentState() const { return pCurrentState; }
     clSubMenu* SubMenu() const;
+    // The state summary's section: the machine, the indices, the shown screen.
+    void Describe(nlohmann::json& j) const;
 
     // Notification handlers.
     void NTF_GO_MAIN_MENU(const clNotification& n);
@@ -74,7 +79,7 @@ public:
     void IOS_MSG_SHARE_COMPLETED(std::string_view msg);
     void IOS_MSG_SHARE_FAILED(std::string_view msg);
 
-    // Keys: initializationMenuIndex, pSubMenus, SubMenuShadowPrefab.
+    // Keys: initializationMenuIndex, pSubMenus, SubMenuShadowPrefab, pPopupManager.
     void readTemplate(engine::TemplateReader& r) override;
     void onCreate() override;
     void onStart() override;
@@ -94,6 +99,7 @@ public:
     std::int32_t previousSubMenuIndex = SUB_IDX_NONE;         // shown before
     engine::Ref<clSubMenu> pSubMenu;                          // the shown screen's base
     std::string SubMenuShadowPrefab;                          // template path, or empty
+    engine::Ref<clPopupManager> pPopupManager;                // opens and closes the popups
     engine::Ref<engine::Camera> pMenuCameraObject;            // the root object "MenuCamera"
     std::int32_t requestedMenuIndexBuffer = SUB_IDX_NONE;     // pending request
     bool requestedClearMenus = false;                         // pending clear

@@ -12,27 +12,14 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/templates/TemplateReader.h"
+#include "menu/clSwipeControl.h"
 #include "presentation/clMainCamera.h"
 #include "presentation/clMenuCamera.h"
 #include "sound/clSoundManager.h"
 
-#if __has_include("menu/clSwipeControl.h")
-#include "menu/clSwipeControl.h"
-#define GYROLLA_HAS_SWIPE_CONTROL 1
-#endif
-
 namespace {
 
 constexpr float cROLLOVER_FACTOR = 1.1f;
-
-// A finger that holds the shop's carousel must not press the buttons it passes over.
-bool SwipeHoldsInput() {
-#ifdef GYROLLA_HAS_SWIPE_CONTROL
-    return clSwipeControl::SwipeControlHasInputLock();
-#else
-    return false;
-#endif
-}
 
 std::vector<engine::Ref<clMenuTouchComponent>> gLiveAreas;
 
@@ -136,7 +123,8 @@ bool clMenuTouchComponent::ScreenRect(engine::Rect& out) const {
 }
 
 void clMenuTouchComponent::onFrame() {
-    if (!isInputEnabled || SwipeHoldsInput()) return;
+    // A finger that holds the shop's carousel must not press the buttons it passes over.
+    if (!isInputEnabled || clSwipeControl::SwipeControlHasInputLock()) return;
 
     const engine::Input& input = scene().input();
     const bool desktop = input.deviceKind() == engine::DeviceKind::Desktop;

@@ -7,6 +7,7 @@
 #include "engine/templates/TemplateReader.h"
 #include "engine/templates/Templates.h"
 #include "menu/clMenuManager.h"
+#include "presentation/clFadeShadow.h"
 
 namespace {
 // Far enough behind every panel of a screen.
@@ -28,13 +29,12 @@ void clSubMenu::AttachShadow() {
     if (!shadow) return;
     engine::Transform& t = shadow->transform();
     t.setPosition(t.position() + engine::Vec3(0.0f, 0.0f, cSHADOW_DEPTH));
-    // Under the manager, so that it outlives the screen's destruction by nothing but its fade.
-    t.setParent(&manager->transform(), true);
-    pShadowInstance = shadow;
+    pShadowInstance = engine::Ref<clFadeShadow>(shadow->getComponent<clFadeShadow>());
+    if (!pShadowInstance)
+        engine::logError("clSubMenu::AttachShadow: the shadow template has no clFadeShadow: " +
+                         manager->SubMenuShadowPrefab);
 }
 
 void clSubMenu::RemoveShadow() {
-    if (!pShadowInstance) return;
-    scene().destroy(*pShadowInstance);
-    pShadowInstance = {};
+    if (clFadeShadow* shadow = pShadowInstance.get()) shadow->RequestfadeOut();
 }

@@ -3,13 +3,14 @@
 // it arrives, and springs it out and unregisters them when it leaves; a screen fills in the four
 // hooks with its own pivots and notifications.
 #include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
-namespace engine {
-class SceneObject;
-}
+class clFadeShadow;
 
 class clSubMenu : public engine::Component {
 public:
@@ -22,12 +23,17 @@ public:
 
     // Lays the manager's shadow behind the panels (further along z), under the manager.
     void AttachShadow();
-    // The shadow leaves with the screen's spring out rather than with its destruction.
+    // The shadow fades out and removes itself; it leaves with the screen's spring out rather
+    // than with its destruction.
     void RemoveShadow();
+
+    // For the state summary: the screen's class and whatever state it keeps.
+    virtual std::string_view ClassName() const { return "clSubMenu"; }
+    virtual void DescribeState(nlohmann::json& j) const { (void)j; }
 
     // Keys: pMenuName.
     void readTemplate(engine::TemplateReader& r) override;
 
-    std::string pMenuName;                            // not used by the game
-    engine::Ref<engine::SceneObject> pShadowInstance; // laid by AttachShadow, or empty
+    std::string pMenuName;                     // not used by the game
+    engine::Ref<clFadeShadow> pShadowInstance; // laid by AttachShadow, or empty
 };

@@ -2,9 +2,11 @@
 
 #include "engine/templates/ComponentRegistry.h"
 #include "presentation/clAutoDestructParticleSystem.h"
+#include "presentation/clFadeShadow.h"
 #include "presentation/clMainCamera.h"
 #include "presentation/clMenuCamera.h"
 #include "presentation/clScreenFader.h"
+#include "presentation/clTextParticle.h"
 
 void registerPresentationComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clScreenFader>("clScreenFader");
@@ -16,4 +18,6 @@ void registerPresentationComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<SimpleRotator>("SimpleRotator");
     aRegistry.add<clFPS>("clFPS");
     aRegistry.add<clDEBUG_DisableOnAwake>("clDEBUG_DisableOnAwake");
+    aRegistry.add<clFadeShadow>("clFadeShadow");
+    aRegistry.add<clTextParticle>("clTextParticle");
 }

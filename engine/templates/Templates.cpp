@@ -34,6 +34,11 @@ struct Build {
     TemplateContext& context;
     std::vector<PendingComponent> pending;
     std::vector<Ref<SceneObject>> created;
+    std::vector<std::unique_ptr<json>> patched; // overridden copies of nested templates
+
+    // The nested template with a node's "overrides" applied, or null after error lines.
+    const json* withOverrides(const json& nested, const json& overrides, const std::string& pointer,
+                              const std::string& file);
 
     SceneObject* object(const json& node, const std::string& pointer, const std::string& file,
                         Transform* parent, SceneObject* templateRoot, int depth);
@@ -54,8 +59,9 @@ bool readVec3(const json& v, Vec3& out) {
 
 void Build::applyObjectKeys(SceneObject& o, const json& node, const std::string& pointer,
                             const std::string& file) {
-    static const char* kKeys[] = {"name",     "tag",   "layer",      "active",   "position",
-                                  "rotation", "scale", "components", "children", "template"};
+    static const char* kKeys[] = {"name",     "tag",      "layer",    "active",
+                                  "position", "rotation", "scale",    "components",
+                                  "children", "template", "overrides"};
     for (const auto& [key, value] : node.items()) {
         const std::string at = pointer + "/" + key;
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
@@ -98,6 +104,58 @@ void Build::applyObjectKeys(SceneObject& o, const json& node, const std::string&
     }
 }
 
+const json* Build::withOverrides(const json& nested, const json& overrides,
+                                 const std::string& pointer, const std::string& file) {
+    if (!overrides.is_object()) {
+        context.error(file, pointer, "expected { \"Path#Type\": { key: value } }");
+        return nullptr;
+    }
+    auto copy = std::make_unique<json>(nested);
+    bool ok = true;
+    for (const auto& [target, values] : overrides.items()) {
+        const std::string at = pointer + "/" + target;
+        const std::size_t hash = target.find('#');
+        if (hash == std::string::npos || hash + 1 == target.size() || !values.is_object()) {
+            context.error(file, at, "expected \"Path#Type\": { key: value }");
+            ok = false;
+            continue;
+        }
+        // Walk the children by name; a child that is itself a nested template is out of reach.
+        json* node = copy.get();
+        std::string_view path = std::string_view(target).substr(0, hash);
+        while (node && !path.empty()) {
+            const std::size_t slash = path.find('/');
+            const std::string_view name = path.substr(0, slash);
+            path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+            json* next = nullptr;
+            if (auto c = node->find("children"); c != node->end() && c->is_array())
+                for (json& child : *c)
+                    if (child.is_object() && !child.contains("template") &&
+                        child.value("name", std::string()) == name)
+                        next = &child;
+            node = next;
+        }
+        json* component = nullptr;
+        const std::string type = target.substr(hash + 1);
+        if (node)
+            if (auto cs = node->find("components"); cs != node->end() && cs->is_array())
+                for (json& c : *cs)
+                    if (c.is_object() && c.value("type", std::string()) == type) {
+                        component = &c;
+                        break;
+                    }
+        if (!component) {
+            context.error(file, at, "the nested template has no component " + target);
+            ok = false;
+            continue;
+        }
+        component->merge_patch(values);
+    }
+    if (!ok) return nullptr;
+    patched.push_back(std::move(copy));
+    return patched.back().get();
+}
+
 SceneObject* Build::object(const json& node, const std::string& pointer, const std::string& file,
                            Transform* parent, SceneObject* templateRoot, int depth) {
     if (!node.is_object()) {
@@ -121,6 +179,10 @@ SceneObject* Build::object(const json& node, const std::string& pointer, const s
         if (!nested) {
             ++context.errors;
             return nullptr;
+        }
+        if (auto ov = node.find("overrides"); ov != node.end()) {
+            nested = withOverrides(*nested, *ov, pointer + "/overrides", file);
+            if (!nested) return nullptr;
         }
         o = object(*nested, "", nestedPath + ".json", parent, nullptr, depth + 1);
         if (!o) return nullptr;

@@ -11,7 +11,10 @@
 //                   { "template": "Game/Shared/Wheel", "name": "WheelFL", "position": [1, 0, 1] } ]
 //                   }
 //
-// A child with "template" nests another template; its own keys override the nested root's.
+// A child with "template" nests another template; its own keys override the nested root's, and
+// its "overrides" change component values inside the nested tree before it is built:
+//   { "template": "Menus/Common/ButtonPill", "name": "Play",
+//     "overrides": { "Label#TextMesh": { "text": "PLAY" }, "#SpriteRenderer": { "color": [...] } } }
 // References inside a nested template start at that template's root.
 // A missing or malformed file, an unknown component type or key, a bad value or a reference
 // that does not resolve: "ERROR: " lines naming the file and the JSON position, and an empty

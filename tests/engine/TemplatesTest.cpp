@@ -68,6 +68,21 @@ TEST_F(TemplatesTest, InstanceGetsValuesReferencesAndNestedTemplates) {
         << "defaults stand for absent keys";
 }
 
+TEST_F(TemplatesTest, OverridesChangeValuesInsideANestedTemplateOnly) {
+    Ref<SceneObject> o = templates().instantiateText(h.scene(), R"({"children": [
+        {"template": "Test/Wheel", "name": "Fast",
+         "overrides": {"#Valued": {"pSpeed": 9, "pName": "fast"}}},
+        {"template": "Test/Wheel", "name": "Plain"}]})",
+                                                     "x.json");
+    ASSERT_TRUE(o) << LogCapture::instance().lastError();
+    EXPECT_FLOAT_EQ(o->find("Fast")->getComponent<Valued>()->pSpeed, 9.0f);
+    EXPECT_EQ(o->find("Fast")->getComponent<Valued>()->pName, "fast");
+    EXPECT_EQ(o->find("Fast")->getComponent<Valued>()->pTarget.get(), o->find("Fast/Hub"))
+        << "the untouched values stay";
+    EXPECT_FLOAT_EQ(o->find("Plain")->getComponent<Valued>()->pSpeed, 4.0f)
+        << "the cached template itself is not changed";
+}
+
 TEST_F(TemplatesTest, EveryKindOfFaultGivesOneErrorAndNoObjects) {
     struct Case {
         const char* what;
@@ -103,6 +118,12 @@ TEST_F(TemplatesTest, EveryKindOfFaultGivesOneErrorAndNoObjects) {
         {"unknown mesh", R"({"components": [{"type": "MeshRenderer", "mesh": "dodecahedron"}]})",
          "x.json", "dodecahedron"},
         {"not an object", R"([1, 2, 3])", "x.json", "x.json"},
+        {"override of a component the nested template lacks",
+         R"({"children": [{"template": "Test/Wheel", "overrides": {"Hub#Valued": {"pSpeed": 1}}}]})",
+         "x.json", "Hub#Valued"},
+        {"override without a type",
+         R"({"children": [{"template": "Test/Wheel", "overrides": {"Hub": {"pSpeed": 1}}}]})",
+         "x.json", "/overrides/Hub"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/GameSetup.h"
 #include "core/clGameRefs.h"
 #include "core/clNotificationCenter.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/StateSummary.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -56,6 +59,8 @@ public:
         return true;
     }
     std::string Next() const { return "NTF_TEST_NEXT_" + pMenuName; }
+    std::string_view ClassName() const override { return "clTestScreen"; }
+    void DescribeState(nlohmann::json& j) const override { j["pNextIndex"] = pNextIndex; }
 
     engine::Ref<clMenuPositionComponent> pPivot;
     int pNextIndex = -1;
@@ -272,6 +277,40 @@ TEST_F(MenuManagerTest, ATapOnAScreensButtonBringsTheNextScreen) {
     serve();
     EXPECT_EQ(manager->activeSubMenuIndex, 1);
     EXPECT_EQ(shown(), "B");
+}
+
+TEST_F(MenuManagerTest, TheStateSummaryNamesTheMachineAndTheShownScreen) {
+    start(0);
+    manager->RequestMenuIndex(1);
+    nlohmann::json j = engine::StateSummary::instance().build(h.scene())["clMenuManager"];
+    EXPECT_EQ(j["pCurrentState"], "IDLE");
+    EXPECT_EQ(j["requestedMenuIndexBuffer"], 1);
+    EXPECT_TRUE(j["pSubMenu"].is_null());
+    serve();
+    j = engine::StateSummary::instance().build(h.scene())["clMenuManager"];
+    EXPECT_EQ(j["activeSubMenuIndex"], 1);
+    EXPECT_EQ(j["requestedMenuIndexBuffer"], -1);
+    EXPECT_EQ(j["pSubMenu"]["class"], "clTestScreen");
+    EXPECT_EQ(j["pSubMenu"]["name"], "TestB");
+    EXPECT_EQ(j["pSubMenu"]["state"]["pNextIndex"], 0);
+}
+
+TEST_F(MenuManagerTest, AScreenNotInTheGameIsWarnedOnceAndTheRequestDropped) {
+    engine::Ref<engine::SceneObject> o = h.runtime().templates().instantiateText(
+        h.scene(), R"({ "name": "MenuManager", "components": [ { "type": "clMenuManager",
+            "pSubMenus": ["TestA", "TestGone"], "initializationMenuIndex": 1 } ] })",
+        "manager");
+    ASSERT_TRUE(o);
+    manager = o->getComponent<clMenuManager>();
+    h.frame();
+    manager->Initialize();
+    h.runFrames(10);
+    EXPECT_EQ(engine::LogCapture::instance().count("\"TestGone\" for menu index 1"), 1u);
+    EXPECT_EQ(engine::LogCapture::instance().count("TestGone"), 1u) << "nothing else about it";
+    EXPECT_EQ(manager->requestedMenuIndexBuffer, -1);
+    manager->RequestMenuIndex(0);
+    serve();
+    EXPECT_EQ(shown(), "A") << "the menus go on";
 }
 
 TEST_F(MenuManagerTest, ShareRepliesFromThePhoneBecomeNotifications) {

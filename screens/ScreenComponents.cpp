@@ -1,0 +1,7 @@
+#include "screens/ScreenComponents.h"
+
+#include "engine/templates/ComponentRegistry.h"
+
+void registerScreenComponents(engine::ComponentRegistry& aRegistry) {
+    (void)aRegistry;
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The screens' component types, by the names templates give them.
+namespace engine {
+class ComponentRegistry;
+}
+
+void registerScreenComponents(engine::ComponentRegistry& aRegistry);
