@@ -10,6 +10,7 @@
 #include "playfield/clDispenser.h"
 #include "playfield/clPlayer.h"
 #include "presentation/clMainCamera.h"
+#include "screens/clSubTutorial.h"
 
 void clEngine::onCreate() {
     engine::StateSummary::instance().add("clEngine", [this](nlohmann::json& j) {
@@ -137,7 +138,7 @@ void clEngine::mTutorial() {
     clPlayer* player = pPlayer.pScript.get();
     switch (pTutorial.pCtrl) {
     case enTutorialCtrl::TouchDown:
-        // The tutorial screen's stop cue connects here when that screen lands.
+        if (clSubTutorial* screen = clSubTutorial::mGetInstance()) screen->mPlayerStops();
         pTutorial.pTime = 0;
         pTutorial.pPlayerControl = true;
         pTutorial.pTouchCount += 1;
@@ -155,14 +156,19 @@ void clEngine::mTutorial() {
             pTutorial.pTime = 0;
         }
         break;
-    case enTutorialCtrl::TouchUp:
-        // The tutorial screen's moving cue and its OK button connect here when that screen lands.
+    case enTutorialCtrl::TouchUp: {
+        clSubTutorial* screen = clSubTutorial::mGetInstance();
+        if (screen) screen->mPlayerMoves();
         if (player) player->mTouchUp();
-        if (!pTutorial.pShowButton && pTutorial.pTouchCount > 0) pTutorial.pShowButton = true;
+        if (!pTutorial.pShowButton && pTutorial.pTouchCount > 0) {
+            pTutorial.pShowButton = true;
+            if (screen) screen->mShowButton();
+        }
         pTutorial.pTime = 0;
         pTutorial.pCtrl = enTutorialCtrl::Idle;
         pTutorial.pNext = enTutorialCtrl::TouchDown;
         break;
+    }
     case enTutorialCtrl::Null:
     case enTutorialCtrl::Start:
     case enTutorialCtrl::Done:

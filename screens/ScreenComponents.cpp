@@ -1,7 +1,14 @@
 #include "screens/ScreenComponents.h"
 
 #include "engine/templates/ComponentRegistry.h"
+#include "screens/clSubMain.h"
+#include "screens/clSubOptions.h"
+#include "screens/clSubPause.h"
+#include "screens/clSubTutorial.h"
 
 void registerScreenComponents(engine::ComponentRegistry& aRegistry) {
-    (void)aRegistry;
+    aRegistry.add<clSubMain>("clSubMain");
+    aRegistry.add<clSubOptions>("clSubOptions");
+    aRegistry.add<clSubTutorial>("clSubTutorial");
+    aRegistry.add<clSubPause>("clSubPause");
 }
