@@ -22,7 +22,10 @@ public:
     // Set when the main camera's aspect is at most 0.51.
     static inline bool isIphoneX = false;
     static constexpr float cTALL_SCREEN_ASPECT = 0.51f;
-    static constexpr float cTALL_SCREEN_SIZE = 5.6f;
+    // The menus are laid out one world unit to a pixel of the 768 x 1024 virtual screen (size
+    // 512); a very tall screen sees 1120 units of height instead, so the layouts keep clear of
+    // its notch and rounded corners.
+    static constexpr float cTALL_SCREEN_SIZE = 560.0f;
 
     void mSetViewSize();
     const stViewSizeInfo& mViewSize() const { return pViewSize; }

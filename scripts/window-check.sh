@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts gyrolla in a real window under Xvfb and checks its screenshots: early on, the splash
 # (several colours, not one flat fill); after 120 frames, a whole picture of the window's size
-# and a clean log.
+# and a clean log; after 400 frames, the main menu over the play field.
 set -euo pipefail
 build=${1:-build}
 out=$(mktemp -d)
@@ -14,6 +14,7 @@ shoot() { # frames name
 }
 shoot 6 splash
 shoot 120 later
+shoot 400 menu
 python3 - "$out" <<'PY'
 import json, struct, sys, zlib
 def colours(path):
@@ -36,5 +37,10 @@ assert (w, h) == (384, 512), (w, h)
 state = json.load(open(f'{out}/later.json'))
 assert state['frame'] == 120, state['frame']
 assert state['log']['errors'] == 0, state['log']
-print(f'window check: splash with {len(splash)} sampled colours, {state["frame"]} frames in a window: 1 passed, 0 failed')
+w, h, menu = colours(f'{out}/menu.png')
+shown = json.load(open(f'{out}/menu.json'))
+assert shown['log']['errors'] == 0, shown['log']
+assert shown['clMenuManager']['pSubMenu']['class'] == 'clSubMain', shown['clMenuManager']
+assert len(menu) > 20, f'the main menu shows only {len(menu)} sampled colours'
+print(f'window check: splash with {len(splash)} sampled colours, {state["frame"]} frames in a window, the main menu with {len(menu)}: 1 passed, 0 failed')
 PY

@@ -98,8 +98,12 @@ InputScript InputScript::parse(std::string_view text, std::string_view source) {
                 fail("expected a key name after " + std::string(verb));
                 continue;
             }
-            if (verb != "keyup")
+            if (verb != "keyup") {
                 script.add(time, InputEvent::keyEvent(InputEventType::KeyDown, w[2]));
+                // As a desktop window delivers them: these keys also ask for a pause.
+                if (w[2] == "Escape" || w[2] == "P")
+                    script.add(time, InputEvent::keyEvent(InputEventType::PauseRequest, ""));
+            }
             if (verb != "keydown")
                 script.add(time, InputEvent::keyEvent(InputEventType::KeyUp, w[2]));
         } else if ((verb == "pause" || verb == "quit") && w.size() == 2) {

@@ -2,7 +2,8 @@
 // A hand-written timeline of input, one event a line:
 //   SECONDS down|move|up [FINGER] X Y     a finger (default 0) at pixels from the bottom left
 //   SECONDS tap X Y                       down and up at once (Began, then Ended next frame)
-//   SECONDS key NAME                      a key pressed and released ("Space", "Escape")
+//   SECONDS key NAME                      a key pressed and released ("Space", "Escape"); Escape
+//                                         and P also ask for a pause, as in a desktop window
 //   SECONDS keydown|keyup NAME            a key held down, or let go
 //   SECONDS pause | quit                  a pause request, or the window closed
 //   # a comment; blank lines are ignored

@@ -75,4 +75,19 @@ TEST(InputScript, BadLinesAreReportedAndSkipped) {
     EXPECT_EQ(s.events()[2].event.position, Vec2(5, 6));
 }
 
+TEST(InputScript, EscapeAndPAskForAPauseAsAWindowDoesOtherKeysDoNot) {
+    const std::pair<const char*, bool> cases[] = {{"1 key Escape", true},
+                                                  {"1 keydown P", true},
+                                                  {"1 keyup Escape", false},
+                                                  {"1 key Space", false}};
+    for (const auto& [line, pauses] : cases) {
+        SCOPED_TRACE(line);
+        bool asked = false;
+        const InputScript script = InputScript::parse(line);
+        for (const auto& t : script.events())
+            asked |= t.event.type == InputEventType::PauseRequest;
+        EXPECT_EQ(asked, pauses);
+    }
+}
+
 } // namespace

@@ -60,6 +60,12 @@ TEST(MainCamera, FieldOfViewAndGrabFollowTheScreen) {
         EXPECT_FLOAT_EQ(cams.main->mCamera()->fieldOfView, c.fov);
         EXPECT_EQ(cams.main->mSharePictureGrab()->width(), c.grab);
         EXPECT_EQ(clMenuCamera::isIphoneX, c.tall);
+        // A tall screen sees a little more of the menus, never a magnified corner of them.
+        EXPECT_FLOAT_EQ(cams.harness.scene()
+                            .find("MenuCamera")
+                            ->getComponent<engine::Camera>()
+                            ->orthographicSize,
+                        c.tall ? 560.0f : 512.0f);
     }
 }
 

@@ -2,40 +2,15 @@
 // the tutorial's OK as soon as it shows), then the script decides what the finger does.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
-#include <nlohmann/json.hpp>
+#include "tests/scenarios/GameRun.h"
 
 namespace {
 
-struct Outcome {
-    nlohmann::json state;
-    std::string log;
-};
-
-// Runs the game for `frames` with an input script, one state summary per second of game time.
+// Runs the game for `frames` with an input script, Play pressed by the autoplay.
 Outcome play(const std::string& name, const std::string& script, int frames) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("gyrolla-run-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "input.txt") << script;
-    const std::string command = std::string(GYROLLA_EXE) + " --headless --autoplay --frames " +
-                                std::to_string(frames) + " --save-dir " + (dir / "save").string() +
-                                " --input " + (dir / "input.txt").string() + " --state " +
-                                (dir / "state.json").string() + " 2>&1";
-    Outcome run;
-    FILE* p = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) run.log.append(buffer, n);
-    pclose(p);
-    run.state = nlohmann::json::parse(std::ifstream(dir / "state.json"));
-    std::filesystem::remove_all(dir);
-    return run;
+    return GameRun(name).play(script, frames, "--autoplay");
 }
 
 // With no finger on the screen the first vehicle across the ball's path ends the run, at the
