@@ -9,6 +9,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/TemplateReader.h"
 #include "engine/templates/Templates.h"
+#include "menu/clMenuTouchComponent.h"
 #include "menu/clPopupManager.h"
 #include "menu/clSubMenu.h"
 
@@ -276,6 +277,11 @@ void clMenuManager::TransitionInStep() {
 void clMenuManager::SpringOut(clSubMenu& aSubMenu) {
     aSubMenu.SpringOutComponents();
     aSubMenu.UnRegisterObservers();
+    // A leaving screen's buttons would swallow, for its last half second, taps meant for the
+    // screen coming in (the touch query answers a single collider), and nobody hears them now.
+    std::vector<clMenuTouchComponent*> areas;
+    aSubMenu.object().getComponentsInChildren(areas, true);
+    for (clMenuTouchComponent* area : areas) area->SetInputEnabled(false);
 }
 
 const std::string* clMenuManager::ScreenName(std::int32_t aIndex) const {

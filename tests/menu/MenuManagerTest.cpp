@@ -20,6 +20,7 @@
 #include "engine/templates/Templates.h"
 #include "menu/clMenuManager.h"
 #include "menu/clMenuPositionComponent.h"
+#include "menu/clMenuTouchComponent.h"
 #include "menu/clSubMenu.h"
 
 namespace {
@@ -166,6 +167,16 @@ TEST_F(MenuManagerTest, SwitchSpringsOutThenInOneStepPerFrameAndDropsTheOldScree
     EXPECT_EQ(m.activeSubMenuIndex, 1);
     EXPECT_EQ(m.requestedMenuIndexBuffer, -1);
     EXPECT_EQ(shown(), "B");
+    // The leaving screen's buttons take no more taps: for half a second they would otherwise
+    // swallow the ones meant for the new screen.
+    EXPECT_FALSE(screen("TestA")
+                     ->find("Pivot/NextButton")
+                     ->getComponent<clMenuTouchComponent>()
+                     ->isInputEnabled);
+    EXPECT_TRUE(screen("TestB")
+                    ->find("Pivot/NextButton")
+                    ->getComponent<clMenuTouchComponent>()
+                    ->isInputEnabled);
 
     // A is released on the second frame of the switch; 1 frame of the switch has run since.
     engine::Ref<engine::SceneObject> a(screen("TestA"));
