@@ -27,8 +27,6 @@ public:
     void setDevice(AudioDevice* device) { device_ = device; }
     void setMuted(bool muted) { muted_ = muted; }
     bool muted() const { return muted_; }
-    // Listener volume: multiplies every source.
-    float masterVolume = 1;
     const std::vector<AudioSource*>& sources() const { return sources_; }
     int playingCount() const;
 
