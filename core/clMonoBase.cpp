@@ -11,6 +11,7 @@
 #include "engine/templates/Templates.h"
 #include "playfield/clPlayfield.h"
 #include "presentation/clAutoDestructParticleSystem.h"
+#include "presentation/clEffectPool.h"
 
 // [SECTION] Set-up: nothing in the base, each actor class fills in the ones it uses
 
@@ -61,11 +62,14 @@ void clMonoBase::mFireParticle(std::string_view aParticle, const engine::Vec3& a
 void clMonoBase::mFire(std::string_view aParticle, const engine::Vec3& aPosition,
                        const engine::Quat* aRotation, bool aLocal) {
     if (aParticle.empty()) return;
-    const std::string path =
-        std::string(clGameDefs::cPREFAB_PARTICLE_PATH) + std::string(aParticle);
-    engine::Ref<engine::SceneObject> effect = scene().templates().instantiate(scene(), path);
+    // One buffer for every firing: its room is made once.
+    static std::string path;
+    path.assign(clGameDefs::cPREFAB_PARTICLE_PATH);
+    path.append(aParticle);
+    // A finished effect of the same template is reused; a new one is built only when none waits.
+    engine::Ref<engine::SceneObject> effect = clEffectPool::Acquire(scene(), path);
     if (!effect) return; // the template's own error line says why
-    effect->setName(std::string(aParticle));
+    if (effect->name() != aParticle) effect->setName(std::string(aParticle));
     engine::Transform& t = effect->transform();
     if (!aLocal) {
         engine::Transform* folder =

@@ -7,6 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/templates/TemplateReader.h"
+#include "presentation/clEffectPool.h"
 
 // [SECTION] clParticleData
 
@@ -88,7 +89,18 @@ void clAutoDestructParticleSystem::readTemplate(engine::TemplateReader& r) {
 
 void clAutoDestructParticleSystem::onCreate() {
     const double now = scene().time().time();
-    for (clParticleData& p : particles) p.Init(now);
+    pAsBuilt.clear();
+    for (clParticleData& p : particles) {
+        stAsBuilt b;
+        b.autoDestruct = p.autoDestruct;
+        if (const engine::ParticleSystem* s = p.particleSystem.get()) {
+            b.looping = s->looping;
+            b.playOnAwake = s->playOnAwake;
+            b.emissionRate = s->emissionRate;
+        }
+        pAsBuilt.push_back(b);
+        p.Init(now);
+    }
     if (overrideLayer)
         for (clParticleData& p : particles)
             if (engine::ParticleSystem* s = p.particleSystem.get())
@@ -99,7 +111,23 @@ void clAutoDestructParticleSystem::onFrame() {
     const double now = scene().time().time();
     bool anyAlive = false;
     for (clParticleData& p : particles) anyAlive |= p.Process(now);
-    if (autoDestruct && !anyAlive) scene().destroy(object());
+    if (autoDestruct && !anyAlive && !clEffectPool::Release(object())) scene().destroy(object());
+}
+
+void clAutoDestructParticleSystem::Restart() {
+    const double now = scene().time().time();
+    for (std::size_t i = 0; i < particles.size() && i < pAsBuilt.size(); ++i) {
+        clParticleData& p = particles[i];
+        const stAsBuilt& b = pAsBuilt[i];
+        p.autoDestruct = b.autoDestruct;
+        if (engine::ParticleSystem* s = p.particleSystem.get()) {
+            s->looping = b.looping;
+            s->emissionRate = b.emissionRate;
+            s->stop(true);
+            if (b.playOnAwake) s->play();
+        }
+        p.Init(now);
+    }
 }
 
 void clAutoDestructParticleSystem::KillLoop() {

@@ -41,10 +41,27 @@ public:
 
     void KillLoop();
     void KillLoop(float aTimeToLive);
+    // A finished effect taken out of its pool: every system as its template built it, playing
+    // from the start.
+    void Restart();
+
+    // The effect pool's template path when the effect belongs to it: once every system has died
+    // it goes back to the pool, switched off, instead of being removed.
+    std::string pooledPath;
 
     void readTemplate(engine::TemplateReader& r) override;
     void onCreate() override;
     void onFrame() override;
+
+private:
+    // What the template gave each system, for Restart (kills switch looping and emission off).
+    struct stAsBuilt {
+        bool autoDestruct = true;
+        bool looping = false;
+        bool playOnAwake = true;
+        float emissionRate = 0;
+    };
+    std::vector<stAsBuilt> pAsBuilt;
 };
 
 // Spins a decoration with game time: world rotation = start + rate × time.

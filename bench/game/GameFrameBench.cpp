@@ -1,6 +1,7 @@
 // One frame of the loaded game: the whole start-up run headless (every manager made, the actor
 // pools filled), then frames measured in steady state. Reports heap allocations per frame (the
-// target is none); for instructions per frame run it under callgrind:
+// target is none; BENCH_TRACE_ALLOCATIONS=N prints the call stacks of the first N in the measured
+// frames); for instructions per frame run it under callgrind:
 //   valgrind --tool=callgrind --toggle-collect='*GameFrame(engine::Harness&)'
 //   build/bench/game/bench_game
 //   --benchmark_min_time=0.05
@@ -28,12 +29,14 @@ void BM_LoadedGameFrame(benchmark::State& state) {
         return;
     }
     h.runFrames(180); // loading, the fade, the hand-over and the menu's fade-in
+    bench::traceAllocations(bench::tracedAllocationsWanted());
     long long allocations = 0;
     for (auto _ : state) {
         const long long before = bench::allocationCount();
         GameFrame(h);
         allocations += bench::allocationCount() - before;
     }
+    bench::traceAllocations(0);
     state.counters["objects"] = static_cast<double>(h.scene().objectCount());
     state.counters["components"] = static_cast<double>(h.scene().components().size());
     state.counters["allocs_per_frame"] =
@@ -57,12 +60,14 @@ void BM_BusyRunFrame(benchmark::State& state) {
     h.queue(engine::InputEvent::touch(engine::InputEventType::TouchDown, 0, engine::Vec2(384, 300)));
     h.runFrames(60 * 12);
     clGameManager::sAutoPlay = false;
+    bench::traceAllocations(bench::tracedAllocationsWanted());
     long long allocations = 0;
     for (auto _ : state) {
         const long long before = bench::allocationCount();
         GameFrame(h);
         allocations += bench::allocationCount() - before;
     }
+    bench::traceAllocations(0);
     state.counters["objects"] = static_cast<double>(h.scene().objectCount());
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());

@@ -4,6 +4,8 @@
 // touchable (0.125 s) on exact frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,7 +102,8 @@ protected:
     std::vector<engine::Transform*> effects(std::string_view aName) const {
         std::vector<engine::Transform*> out;
         for (engine::Transform* t : folder(clGameDefs::cGAME_ELEMENT_PARTICLE)->children())
-            if (t->object().name() == aName) out.push_back(t);
+            // Finished effects wait switched off in the folder for their next firing.
+            if (t->object().name() == aName && t->object().activeSelf()) out.push_back(t);
         return out;
     }
     // The pitches of the sources now playing sound aIdx.
@@ -128,7 +131,7 @@ TEST_F(ItemTest, EachSpotPutsTheRisenGemOnItsTableSpotWhereTheDispenserLooksForI
     // One gem released again and again, as its pool does: every release starts from scratch.
     for (std::int32_t spot = 0; spot < clItem::cNODE_COUNT; ++spot) {
         SCOPED_TRACE("spot " + std::to_string(spot));
-        const std::size_t spawned = effects(clGameDefs::cPARTICLE_SPAWN_GEM).size();
+        const std::vector<engine::Transform*> before = effects(clGameDefs::cPARTICLE_SPAWN_GEM);
         release(gem, 15 - spot, spot);
         EXPECT_EQ(gem.pIndex, 15 - spot);
         EXPECT_EQ(gem.pNodeIdx, spot);
@@ -139,9 +142,14 @@ TEST_F(ItemTest, EachSpotPutsTheRisenGemOnItsTableSpotWhereTheDispenserLooksForI
         expectSameTurn(gem.pMesh->transform().rotation(), engine::kIdentityQuat);
         EXPECT_FLOAT_EQ(height(gem), -1.25f);
 
-        const std::vector<engine::Transform*> spawn = effects(clGameDefs::cPARTICLE_SPAWN_GEM);
-        ASSERT_EQ(spawn.size(), spawned + 1);
-        const Vec3 at = spawn.back()->position();
+        std::vector<engine::Transform*> spawn = effects(clGameDefs::cPARTICLE_SPAWN_GEM);
+        ASSERT_EQ(spawn.size(), before.size() + 1);
+        // The new one: a fresh build or a finished one fired again, wherever it sits.
+        std::erase_if(spawn, [&](engine::Transform* t) {
+            return std::find(before.begin(), before.end(), t) != before.end();
+        });
+        ASSERT_EQ(spawn.size(), 1u);
+        const Vec3 at = spawn.front()->position();
         EXPECT_NEAR(at.x, gem.mMeshPosition().x, 1e-4f);
         EXPECT_NEAR(at.z, gem.mMeshPosition().z, 1e-4f);
 

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/templates/Texture.h"
 #include "presentation/clAutoDestructParticleSystem.h"
+#include "presentation/clEffectPool.h"
 #include "presentation/clMainCamera.h"
 #include "presentation/clMenuCamera.h"
 
@@ -139,6 +140,64 @@ TEST(Effects, AnEffectRemovesItselfOnceEveryParticleSystemHasDied) {
     auto_->KillLoop();
     auto_->KillLoop(); // the second call changes nothing
     EXPECT_TRUE(h.runUntil([&] { return !loop; }, 240));
+}
+
+TEST(Effects, AFinishedEffectWaitsSwitchedOffAndIsReusedAsBuilt) {
+    engine::Harness h;
+    engine::LogCapture::instance().setEcho(false);
+    gyrolla::registerGameComponents(h.runtime());
+    const char* path = "Particles/PAR_CollectGem";
+    engine::Ref<engine::SceneObject> first = clEffectPool::Acquire(h.scene(), path);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(h.runUntil([&] { return !first->activeSelf(); }, 240)) << "it ends by itself";
+    EXPECT_TRUE(first) << "kept, not destroyed";
+    EXPECT_EQ(clEffectPool::Waiting(h.scene(), path), 1u);
+
+    engine::Ref<engine::SceneObject> again = clEffectPool::Acquire(h.scene(), path);
+    EXPECT_EQ(again.get(), first.get()) << "the waiting one, not a new build";
+    EXPECT_TRUE(again->activeSelf());
+    EXPECT_EQ(clEffectPool::Waiting(h.scene(), path), 0u);
+    h.frame();
+    EXPECT_GT(again->getComponentInChildren<engine::ParticleSystem>()->particleCount(), 0)
+        << "it bursts again";
+
+    // A second one while the first is out is a new build; both come back.
+    engine::Ref<engine::SceneObject> other = clEffectPool::Acquire(h.scene(), path);
+    EXPECT_NE(other.get(), again.get());
+    EXPECT_TRUE(h.runUntil([&] { return clEffectPool::Waiting(h.scene(), path) == 2; }, 240));
+
+    // Destroyed while waiting (the playfield's reset does that): a fresh one is built.
+    h.scene().destroy(*first);
+    h.scene().destroy(*other);
+    h.frame();
+    engine::Ref<engine::SceneObject> fresh = clEffectPool::Acquire(h.scene(), path);
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(fresh->activeSelf());
+}
+
+TEST(Effects, AKilledLoopComesBackLoopingFromItsPool) {
+    engine::Harness h;
+    engine::LogCapture::instance().setEcho(false);
+    gyrolla::registerGameComponents(h.runtime());
+    // A looping effect as the templates make them, loaded through the pool.
+    engine::Ref<engine::SceneObject> loop = h.runtime().templates().instantiateText(h.scene(), R"({
+        "components": [ { "type": "clAutoDestructParticleSystem", "particles": [ { "particleSystem": "@Fire#ParticleSystem", "autoDestruct": false } ] } ],
+        "children": [ { "name": "Fire", "components": [ { "type": "ParticleSystem", "looping": true, "rate": 30 } ] } ] })",
+                                                                                    "loop.json");
+    ASSERT_TRUE(loop);
+    auto* fx = loop->getComponent<clAutoDestructParticleSystem>();
+    fx->pooledPath = "Test/Loop";
+    h.runFrames(5);
+    fx->KillLoop();
+    ASSERT_TRUE(h.runUntil([&] { return !loop->activeSelf(); }, 240));
+    ASSERT_TRUE(loop);
+    loop->setActive(true);
+    fx->Restart();
+    auto* fire = loop->getComponentInChildren<engine::ParticleSystem>();
+    EXPECT_TRUE(fire->looping);
+    EXPECT_FLOAT_EQ(fire->emissionRate, 30.0f);
+    h.runFrames(300);
+    EXPECT_TRUE(loop->activeSelf()) << "looping again: it lives until killed";
 }
 
 } // namespace

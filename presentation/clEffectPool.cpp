@@ -1,0 +1,53 @@
+#include "presentation/clEffectPool.h"
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/templates/Templates.h"
+#include "presentation/clAutoDestructParticleSystem.h"
+
+clEffectPool::tEntries& clEffectPool::Entries() {
+    static tEntries entries;
+    return entries;
+}
+
+engine::Ref<engine::SceneObject> clEffectPool::Acquire(engine::Scene& aScene,
+                                                       std::string_view aPath) {
+    auto it = Entries().find(aPath);
+    if (it != Entries().end()) {
+        auto& waiting = it->second.pWaiting;
+        while (!waiting.empty()) {
+            engine::Ref<engine::SceneObject> effect = waiting.back();
+            waiting.pop_back();
+            // Gone with a reset, or left over from another scene (tests build several).
+            if (!effect || &effect->scene() != &aScene) continue;
+            effect->setActive(true);
+            if (auto* fx = effect->getComponent<clAutoDestructParticleSystem>()) fx->Restart();
+            return effect;
+        }
+    }
+    engine::Ref<engine::SceneObject> effect = aScene.templates().instantiate(aScene, aPath);
+    if (!effect) return effect;
+    if (auto* fx = effect->getComponent<clAutoDestructParticleSystem>()) {
+        fx->pooledPath = std::string(aPath);
+        // Room for this effect's return, made now rather than in the frame it comes back.
+        Entries()[fx->pooledPath].pWaiting.reserve(16);
+    }
+    return effect;
+}
+
+bool clEffectPool::Release(engine::SceneObject& aEffect) {
+    auto* fx = aEffect.getComponent<clAutoDestructParticleSystem>();
+    if (!fx || fx->pooledPath.empty()) return false;
+    aEffect.setActive(false);
+    Entries()[fx->pooledPath].pWaiting.emplace_back(&aEffect);
+    return true;
+}
+
+std::size_t clEffectPool::Waiting(const engine::Scene& aScene, std::string_view aPath) {
+    auto it = Entries().find(aPath);
+    if (it == Entries().end()) return 0;
+    std::size_t n = 0;
+    for (const auto& effect : it->second.pWaiting)
+        if (effect && &effect->scene() == &aScene && !effect->activeSelf()) ++n;
+    return n;
+}
