@@ -1,5 +1,9 @@
 #include "profile/clLocStrings.h"
 
+#include <cstdint>
+
+#include "core/clGameData.h"
+
 namespace {
 // Exactly six texts, or the table does not build.
 template <std::size_t N>
@@ -54,3 +58,10 @@ const clLocStrings::tText clLocStrings::cLST_POPUP_TITLE_ALERT = mSix({"alert", 
 const clLocStrings::tText clLocStrings::cLST_POPUP_MSG_TRANSACTIONS_HAVE_BEEN_RESTORED = mSix({"transactions \nrestored!", "as compras foram\nrecuperadas!", "as compras foram\nrecuperadas!", "compra restaurado", "transaction\nrestaurée !", "交易已恢复"});
 const clLocStrings::tText clLocStrings::cLST_TXT_GO = mSix({"GO!", "COMEÇA!", "VAI!", "VA!", "PARTEZ !", "冲吧！"});
 // clang-format on
+
+const char* clLocStrings::mText(const tText& aText) {
+    const std::int32_t idx = clGameData::pLocalization.pLanguageIdx;
+    return idx >= 0 && idx < static_cast<std::int32_t>(aText.size())
+               ? aText[static_cast<std::size_t>(idx)]
+               : aText[0];
+}

@@ -14,6 +14,10 @@ public:
     // Text mesh scales for translations that need a smaller size.
     using tScale = std::array<engine::Vec2, cLANGUAGE_COUNT>;
 
+    // The text in the current language (clGameData's language index); English for an index
+    // outside the table.
+    static const char* mText(const tText& aText);
+
     static const tText cLST_COUNTRY;
     // Colour markup for a part of a text mesh.
     static constexpr const char* HEX_COLOR_PURPLE = "<color=#993366>";

@@ -28,14 +28,6 @@
 
 namespace {
 
-// The current language's column; an index out of the table falls back to English.
-const char* mText(const clLocStrings::tText& aText) {
-    const std::int32_t idx = clGameData::pLocalization.pLanguageIdx;
-    return idx >= 0 && idx < static_cast<std::int32_t>(aText.size())
-               ? aText[static_cast<std::size_t>(idx)]
-               : aText[0];
-}
-
 // The rate answer that means "rate now".
 constexpr std::int32_t cRATE_NOW = 1;
 
@@ -54,7 +46,7 @@ void clSubMain::readTemplate(engine::TemplateReader& r) {
 }
 
 void clSubMain::onCreate() {
-    const char* prompt = mText(clLocStrings::cLST_SUB_MAIN_TAP_TO_PLAY);
+    const char* prompt = clLocStrings::mText(clLocStrings::cLST_SUB_MAIN_TAP_TO_PLAY);
     if (engine::TextMesh* t = txtTapToPlay.get()) t->setText(prompt);
     if (engine::TextMesh* t = txtTapToPlayShadow.get()) t->setText(prompt);
     if (!pMainPivot) engine::logError("Main Pivot is null");

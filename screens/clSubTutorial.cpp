@@ -19,13 +19,6 @@ namespace {
 
 constexpr float cMAIN_PIVOT_DELAY = 0.0f;
 
-const char* mText(const clLocStrings::tText& aText) {
-    const std::int32_t idx = clGameData::pLocalization.pLanguageIdx;
-    return idx >= 0 && idx < static_cast<std::int32_t>(aText.size())
-               ? aText[static_cast<std::size_t>(idx)]
-               : aText[0];
-}
-
 // The scripted tutorial has already offered its button (this screen came back after a pause).
 bool mDriverShowedButton() {
     const clEngine* engine = clGameRefs::pEngine && clGameRefs::pEngine->pScript
@@ -51,7 +44,7 @@ void clSubTutorial::onCreate() {
     willDie = false;
     if (engine::SceneObject* button = btOK.get()) button->setActive(false);
     if (engine::TextMesh* t = txtLocGotIt.get())
-        t->setText(mText(clLocStrings::cLST_TUTORIAL_GOT_IT));
+        t->setText(clLocStrings::mText(clLocStrings::cLST_TUTORIAL_GOT_IT));
     mSetAnimState(cANIM_STATE_START);
     // The driver offers its button only once; a tutorial screen that comes back after a pause
     // must not leave the player without it.

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/clGameData.h"
 #include "profile/clLocStrings.h"
 
 namespace {
@@ -95,6 +96,18 @@ TEST(LocStrings, TextsThatTheScreensShowAsTheyStand) {
     EXPECT_STREQ(L::cLST_POPUP_MSG_CONNECTING_TO_THE_STORE[2], "ligando-se \n\xC3\xA0 loja...");
     EXPECT_STREQ(L::HEX_COLOR_PURPLE, "<color=#993366>");
     EXPECT_STREQ(L::HEX_COLOR_END, "</color>");
+}
+
+TEST(LocStrings, TheCurrentLanguageFallsBackToEnglishOutsideTheTable) {
+    const std::int32_t saved = clGameData::pLocalization.pLanguageIdx;
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {0, "TAP TO PLAY"}, {3, "TOQUE PARA JUGAR"}, {-1, "TAP TO PLAY"}, {6, "TAP TO PLAY"}};
+    for (const auto& [index, expected] : cases) {
+        clGameData::pLocalization.pLanguageIdx = index;
+        EXPECT_STREQ(clLocStrings::mText(clLocStrings::cLST_SUB_MAIN_TAP_TO_PLAY), expected)
+            << "language " << index;
+    }
+    clGameData::pLocalization.pLanguageIdx = saved;
 }
 
 TEST(LocStrings, ScalesAreOnePairPerLanguage) {
