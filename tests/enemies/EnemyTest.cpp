@@ -32,6 +32,7 @@
 #include "presentation/PresentationComponents.h"
 #include "sound/SoundComponents.h"
 #include "sound/clSoundManager.h"
+#include "tests/support/InPlayFixture.h"
 
 namespace {
 
@@ -57,54 +58,22 @@ float along(const clEnemy& aEnemy) {
     return aEnemy.transform().position()[lane.pAxis];
 }
 
-class EnemyTest : public ::testing::Test {
+class EnemyTest : public InPlayFixture {
 protected:
-    EnemyTest() : h(options()) {}
-
-    static engine::HarnessOptions options() {
-        engine::HarnessOptions o;
-        o.dt = kDt;
-        o.registerComponents = [](engine::ComponentRegistry& r) {
-            registerPlayfieldComponents(r);
-            registerPresentationComponents(r);
-            registerSoundComponents(r);
-            registerEnemyComponents(r);
-            r.add<clEnemyProbe>("clEnemyProbe");
-        };
-        return o;
-    }
+    EnemyTest()
+        : InPlayFixture(kDt, [](engine::ComponentRegistry& r) {
+              registerEnemyComponents(r);
+              r.add<clEnemyProbe>("clEnemyProbe");
+          }) {}
 
     void SetUp() override {
-        engine::LogCapture::instance().setEcho(false);
-        engine::LogCapture::instance().reset();
-        clGameRefs::mClear();
-        clMonoBase::pWarmUpDone = true; // in play: the pools have warmed up long ago
-        clGameData::pPaused = false;
-        clGameData::pGame = clGameData::stGame{};
+        InPlayFixture::SetUp();
         clGameData::pGame.pTransit = true;
-
-        auto playfield = h.runtime().templates().instantiate(h.scene(), "Playfield");
-        ASSERT_TRUE(playfield);
-        clGameRefs::pPlayfield = playfield->getComponent<clPlayfield>();
-        auto sound = h.runtime().templates().instantiate(h.scene(), "Managers/SoundManager");
-        ASSERT_TRUE(sound);
-        clGameRefs::pSoundManager = sound->getComponent<clSoundManager>();
-        while (!clGameRefs::pSoundManager->mLoadAudio()) {
-        }
-    }
-    void TearDown() override {
-        clGameRefs::mClear();
-        clMonoBase::pWarmUpDone = false;
-        clGameData::pPaused = false;
-        clGameData::pGame = clGameData::stGame{};
     }
 
     static std::string path(int aKind) {
         return std::string(clEnemyDefs::cASSET_PATH) +
                clEnemyDefs::cTYPES_DEF()[static_cast<std::size_t>(aKind)].pAssetPath;
-    }
-    engine::Transform* folder(std::int32_t aType) const {
-        return clGameRefs::pPlayfield->mGetParentFolder(aType);
     }
 
     // A kind as its pool makes it: under the enemies' folder, switched off until released.
@@ -168,8 +137,6 @@ protected:
         o.addComponent<engine::SphereCollider>().setRadius(0.2f);
         return o;
     }
-
-    engine::Harness h;
 };
 
 // [SECTION] Templates

@@ -27,6 +27,7 @@
 #include "presentation/clMainCamera.h"
 #include "sound/SoundComponents.h"
 #include "sound/clSoundManager.h"
+#include "tests/support/InPlayFixture.h"
 
 namespace hazard_test {
 
@@ -38,61 +39,23 @@ constexpr std::int32_t cPROJECTILE = clGameDefs::cGAME_ELEMENT_PROJECTILE;
 // A point on the loop, inside the square of the four corners.
 constexpr Vec3 kBallOnLoop{19.8f, 0.42f, 3.0f};
 
-class HazardFixture : public ::testing::Test {
+class HazardFixture : public InPlayFixture {
 protected:
-    HazardFixture() : h(options()) {}
-
-    static engine::HarnessOptions options() {
-        engine::HarnessOptions o;
-        o.dt = kDt;
-        o.registerComponents = [](engine::ComponentRegistry& r) {
-            registerPlayfieldComponents(r);
-            registerPresentationComponents(r);
-            registerSoundComponents(r);
-        };
-        return o;
-    }
+    HazardFixture() : InPlayFixture(kDt) {}
 
     void SetUp() override {
-        engine::LogCapture::instance().setEcho(false);
-        engine::LogCapture::instance().reset();
-        clGameRefs::mClear();
-        clMonoBase::pWarmUpDone = true; // in play: the pools warmed up long ago
-        clGameData::pPaused = false;
-        clGameData::pPatternType = clGameData::enPatternType::Normal;
-        clGameData::pGame = clGameData::stGame{};
+        InPlayFixture::SetUp();
         clGameData::pGame.pRunning = true;
-        clGameData::pPlayer = clGameData::stPlayer{};
         clGameData::pPlayer.pMove = true;
         clGameData::pPlayer.pPosition = kBallOnLoop;
-
-        auto playfield = h.runtime().templates().instantiate(h.scene(), "Playfield");
-        ASSERT_TRUE(playfield);
-        clGameRefs::pPlayfield = playfield->getComponent<clPlayfield>();
-        auto sound = h.runtime().templates().instantiate(h.scene(), "Managers/SoundManager");
-        ASSERT_TRUE(sound);
-        clGameRefs::pSoundManager = sound->getComponent<clSoundManager>();
-        while (!clGameRefs::pSoundManager->mLoadAudio()) {
-        }
         auto pools = h.runtime().templates().instantiate(h.scene(), "Managers/AssetManager");
         ASSERT_TRUE(pools);
         clGameRefs::pAssetManager = pools->getComponent<clAssetManager>();
-    }
-    void TearDown() override {
-        clGameRefs::mClear();
-        clMonoBase::pWarmUpDone = false;
-        clGameData::pPaused = false;
-        clGameData::pPatternType = clGameData::enPatternType::Normal;
-        clGameData::pGame = clGameData::stGame{};
-        clGameData::pPlayer = clGameData::stPlayer{};
     }
 
     static std::string hazardPath(int aKind) {
         return std::string(clHazardDefs::cASSET_PATH) +
                clHazardDefs::cTYPES_DEF()[static_cast<std::size_t>(aKind)].pAssetPath;
-    }
-    engine::Transform* folder(std::int32_t aType) const {
-        return clGameRefs::pPlayfield->mGetParentFolder(aType);
     }
 
     // A turret as its pool makes it: under the hazards' folder, switched off until released.
@@ -150,8 +113,6 @@ protected:
     bool playing(std::int32_t aSound) const {
         return clGameRefs::pSoundManager->mIsSoundPlaying(aSound);
     }
-
-    engine::Harness h;
 };
 
 } // namespace hazard_test

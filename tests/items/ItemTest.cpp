@@ -31,6 +31,7 @@
 #include "presentation/PresentationComponents.h"
 #include "sound/SoundComponents.h"
 #include "sound/clSoundManager.h"
+#include "tests/support/InPlayFixture.h"
 
 namespace {
 
@@ -45,42 +46,9 @@ void expectSameTurn(const engine::Quat& aActual, const engine::Quat& aExpected) 
     EXPECT_NEAR(std::abs(glm::dot(aActual, aExpected)), 1.0f, 1e-5f);
 }
 
-class ItemTest : public ::testing::Test {
+class ItemTest : public InPlayFixture {
 protected:
-    ItemTest() : h(options()) {}
-
-    static engine::HarnessOptions options() {
-        engine::HarnessOptions o;
-        o.dt = kDt;
-        o.registerComponents = [](engine::ComponentRegistry& r) {
-            registerPlayfieldComponents(r);
-            registerPresentationComponents(r);
-            registerSoundComponents(r);
-        };
-        return o;
-    }
-
-    void SetUp() override {
-        engine::LogCapture::instance().setEcho(false);
-        engine::LogCapture::instance().reset();
-        clGameRefs::mClear();
-        clMonoBase::pWarmUpDone = true; // in play: the pools have warmed up long ago
-        clGameData::pPaused = false;
-
-        auto playfield = h.runtime().templates().instantiate(h.scene(), "Playfield");
-        ASSERT_TRUE(playfield);
-        clGameRefs::pPlayfield = playfield->getComponent<clPlayfield>();
-        auto sound = h.runtime().templates().instantiate(h.scene(), "Managers/SoundManager");
-        ASSERT_TRUE(sound);
-        clGameRefs::pSoundManager = sound->getComponent<clSoundManager>();
-        while (!clGameRefs::pSoundManager->mLoadAudio()) {
-        }
-    }
-    void TearDown() override {
-        clGameRefs::mClear();
-        clMonoBase::pWarmUpDone = false;
-        clGameData::pPaused = false;
-    }
+    ItemTest() : InPlayFixture(kDt) {}
 
     // The gem as its pool makes it: under the gems' folder, switched off until released.
     clItem_A& make() {
@@ -94,9 +62,6 @@ protected:
     static void release(clItem_A& aGem, std::int32_t aSlot, std::int32_t aSpot) {
         aGem.mDefaults(cITEM, clItemDefs::cITEM_A, aSlot, aSpot);
         aGem.object().setActive(true);
-    }
-    engine::Transform* folder(std::int32_t aType) const {
-        return clGameRefs::pPlayfield->mGetParentFolder(aType);
     }
     // Effects of that name fired into the playfield's particle folder.
     std::vector<engine::Transform*> effects(std::string_view aName) const {
@@ -118,8 +83,6 @@ protected:
         return out;
     }
     static float height(const clItem& aGem) { return aGem.mMeshPosition().y; }
-
-    engine::Harness h;
 };
 
 // [SECTION] Placement
