@@ -267,11 +267,15 @@ void clPlayer::mFireParticle(std::string_view aParticle, const engine::Vec3& aPo
         const stColor32& c =
             cPARTICLE_PLAYER_COLOR[static_cast<std::size_t>(std::clamp(pID, 0, last))];
         const engine::Color color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+        // Light added to the scene shows nothing of black: a dark ball's burst is laid over the
+        // scene instead, so that the thirteen black balls do not die without a burst.
+        const bool dark = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b < cDARK_BURST;
         for (clParticleData& data : auto_destruct->particles)
             if (engine::ParticleSystem* ps = data.particleSystem.get()) {
                 // One colour, not a range: the burst is the ball's own.
                 ps->startColor = color;
                 ps->startColor2 = color;
+                if (dark) ps->additive = false;
             }
     }
     engine::Transform& t = effect->transform();

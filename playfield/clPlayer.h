@@ -129,6 +129,8 @@ public:
     }};
     // clang-format on
     static_assert(cPARTICLE_PLAYER_COLOR.size() == 56, "one colour per ball in the shop");
+    // Below this brightness (0..1) a burst colour is drawn over the scene rather than added to it.
+    static constexpr float cDARK_BURST = 0.25f;
 
     // [SECTION] Operations
     // The run begins: the hop onto the loop, then the player's control.

@@ -447,6 +447,25 @@ TEST_F(BallTest, TrafficAndShotsEndTheRunGemsCountAndTheRestPassesThrough) {
     }
 }
 
+TEST_F(BallTest, ADarkBallsBurstIsLaidOverTheSceneALightOnesIsAdded) {
+    for (const auto& [ball, additive] :
+         {std::pair{5, false}, std::pair{2, true}, std::pair{16, true}}) {
+        SCOPED_TRACE(ball);
+        player->mAssignMaterials(ball);
+        const std::size_t before = hitEffects().size();
+        player->mFireParticle(clGameDefs::cPARTICLE_PLAYER_HIT, Vec3(0.0f), false);
+        const auto effects = hitEffects();
+        ASSERT_EQ(effects.size(), before + 1);
+        if (additive) // the sparks keep the template's added light
+            EXPECT_TRUE(
+                effects.back()->find("Burst")->getComponent<engine::ParticleSystem>()->additive);
+        else
+            for (const clParticleData& d :
+                 effects.back()->getComponent<clAutoDestructParticleSystem>()->particles)
+                EXPECT_FALSE(d.particleSystem->additive);
+    }
+}
+
 TEST_F(BallTest, TheRunEndsOnceWhateverElseTouchesInTheSameFrameOrAfter) {
     run();
     place("Enemy", "Enemy_A");
