@@ -21,6 +21,7 @@
 #include "presentation/clMainCamera.h"
 #include "profile/clProfileManager.h"
 #include "sound/clSoundManager.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -39,16 +40,8 @@ protected:
 
     // A fresh process: a new harness with an empty save folder, booted to the main menu.
     void boot() {
-        h.reset();
-        h = std::make_unique<engine::Harness>(pOptions);
-        engine::LogCapture::instance().setEcho(false);
-        engine::LogCapture::instance().reset();
-        ASSERT_TRUE(gyrolla::startGame(h->runtime())) << engine::LogCapture::instance().lastError();
-        ASSERT_TRUE(h->runUntil([] { return !clGameRefs::pLoader; }, 200));
-        gm = clGameRefs::pGameManager.get();
-        ASSERT_NE(gm, nullptr) << "the loader creates the game manager from its template";
-        // The loader's hand-over makes this call once it is connected.
-        if (gm->mPrgCtrl() == enPrgCtrl::Null) gm->mStart();
+        gm = bootGame(h, pOptions);
+        ASSERT_NE(gm, nullptr);
         ASSERT_EQ(gm->mPrgCtrl(), enPrgCtrl::MainMenu);
     }
 

@@ -29,6 +29,7 @@
 #include "screens/clSubPause.h"
 #include "screens/clSubTutorial.h"
 #include "sound/clSoundManager.h"
+#include "tests/support/GameBoot.h"
 
 class ScreenGame : public ::testing::Test {
 protected:
@@ -43,16 +44,8 @@ protected:
 
     // A fresh process with an empty save folder, up to the main menu waiting for the player.
     void boot() {
-        h.reset();
-        clGameRefs::mClear();
-        h = std::make_unique<engine::Harness>(pOptions);
-        engine::LogCapture::instance().setEcho(false);
-        engine::LogCapture::instance().reset();
-        ASSERT_TRUE(gyrolla::startGame(h->runtime())) << engine::LogCapture::instance().lastError();
-        ASSERT_TRUE(h->runUntil([] { return !clGameRefs::pLoader; }, 200));
-        gm = clGameRefs::pGameManager.get();
+        gm = bootGame(h, pOptions);
         ASSERT_NE(gm, nullptr);
-        if (gm->mPrgCtrl() == enPrgCtrl::Null) gm->mStart();
         menu = clMenuManager::GetInstance();
         ASSERT_NE(menu, nullptr);
         ASSERT_NE(settled<clSubMain>(), nullptr) << "the main menu comes up on its own";
