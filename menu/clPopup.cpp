@@ -63,15 +63,7 @@ void clPopup::AttachShadow() {
         engine::logWarning("clPopup::AttachShadow: no shadow template on the popup manager");
         return;
     }
-    engine::Ref<engine::SceneObject> shadow =
-        scene().templates().instantiate(scene(), manager->pShadowPrefab);
-    if (!shadow) return;
-    engine::Transform& t = shadow->transform();
-    t.setPosition(t.position() + engine::Vec3(0.0f, 0.0f, zOrder + cSHADOW_DEPTH));
-    shadowInstance = engine::Ref<clFadeShadow>(shadow->getComponent<clFadeShadow>());
-    if (!shadowInstance)
-        engine::logError("clPopup::AttachShadow: the shadow template has no clFadeShadow: " +
-                         manager->pShadowPrefab);
+    shadowInstance = clFadeShadow::Lay(scene(), manager->pShadowPrefab, zOrder + cSHADOW_DEPTH);
 }
 
 void clPopup::SetCoveredByNewerPopup(bool aCovered) {

@@ -24,15 +24,7 @@ void clSubMenu::AttachShadow() {
         engine::logWarning("clSubMenu::AttachShadow: no shadow template on the menu manager");
         return;
     }
-    engine::Ref<engine::SceneObject> shadow =
-        scene().templates().instantiate(scene(), manager->SubMenuShadowPrefab);
-    if (!shadow) return;
-    engine::Transform& t = shadow->transform();
-    t.setPosition(t.position() + engine::Vec3(0.0f, 0.0f, cSHADOW_DEPTH));
-    pShadowInstance = engine::Ref<clFadeShadow>(shadow->getComponent<clFadeShadow>());
-    if (!pShadowInstance)
-        engine::logError("clSubMenu::AttachShadow: the shadow template has no clFadeShadow: " +
-                         manager->SubMenuShadowPrefab);
+    pShadowInstance = clFadeShadow::Lay(scene(), manager->SubMenuShadowPrefab, cSHADOW_DEPTH);
 }
 
 void clSubMenu::RemoveShadow() {

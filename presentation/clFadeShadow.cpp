@@ -1,11 +1,27 @@
 #include "presentation/clFadeShadow.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/templates/TemplateReader.h"
+#include "engine/templates/Templates.h"
 #include "menu/clMenuColorFader.h"
 #include "menu/clMenuManager.h"
+
+engine::Ref<clFadeShadow> clFadeShadow::Lay(engine::Scene& aScene, const std::string& aTemplate,
+                                            float aDepth) {
+    engine::Ref<engine::SceneObject> o = aScene.templates().instantiate(aScene, aTemplate);
+    if (!o) return {}; // the template's own error line says why
+    engine::Transform& t = o->transform();
+    t.setPosition(t.position() + engine::Vec3(0.0f, 0.0f, aDepth));
+    engine::Ref<clFadeShadow> shadow(o->getComponent<clFadeShadow>());
+    if (!shadow) {
+        engine::logError("clFadeShadow: the shadow template has no clFadeShadow: " + aTemplate);
+        aScene.destroy(*o);
+    }
+    return shadow;
+}
 
 void clFadeShadow::readTemplate(engine::TemplateReader& r) {
     fader = r.component<clMenuColorFader>("fader");

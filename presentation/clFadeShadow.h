@@ -3,10 +3,14 @@
 // waits, and on request fades out and removes itself; a request made while it is still fading in
 // waits for the fade-in to finish.
 #include <cstdint>
+#include <string>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
+namespace engine {
+class Scene;
+}
 class clMenuColorFader;
 
 class clFadeShadow : public engine::Component {
@@ -19,6 +23,11 @@ public:
     static constexpr float cDIE_DELAY = 0.1f;
 
     void RequestfadeOut() { fadeOutWasRequested = true; }
+
+    // A shadow built from aTemplate and moved by aDepth along world z (behind what laid it);
+    // empty, after an error line, when the template does not build or carries no shadow.
+    static engine::Ref<clFadeShadow> Lay(engine::Scene& aScene, const std::string& aTemplate,
+                                         float aDepth);
 
     // Keys: fader.
     void readTemplate(engine::TemplateReader& r) override;
