@@ -11,6 +11,7 @@
 #include "engine/templates/Templates.h"
 #include "playfield/clAssetManager.h"
 #include "playfield/clPlayfield.h"
+#include "presentation/clEffectPool.h"
 #include "presentation/clScreenFader.h"
 #include "profile/clProfileManager.h"
 #include "sound/clSoundManager.h"
@@ -198,8 +199,7 @@ void clLoader::mFireParticles() {
 
 void clLoader::mFireParticle(std::string_view aParticle) {
     if (aParticle.empty()) return;
-    const std::string path =
-        std::string(clGameDefs::cPREFAB_PARTICLE_PATH) + std::string(aParticle);
+    const std::string path = clEffectPool::Path(aParticle);
     engine::SceneObject* o = mCreateManager(path, aParticle);
     if (!o) return;
     // Behind the black loading screen, out of sight; the effect ends itself.

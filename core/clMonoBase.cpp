@@ -62,14 +62,9 @@ void clMonoBase::mFireParticle(std::string_view aParticle, const engine::Vec3& a
 void clMonoBase::mFire(std::string_view aParticle, const engine::Vec3& aPosition,
                        const engine::Quat* aRotation, bool aLocal) {
     if (aParticle.empty()) return;
-    // One buffer for every firing: its room is made once.
-    static std::string path;
-    path.assign(clGameDefs::cPREFAB_PARTICLE_PATH);
-    path.append(aParticle);
     // A finished effect of the same template is reused; a new one is built only when none waits.
-    engine::Ref<engine::SceneObject> effect = clEffectPool::Acquire(scene(), path);
+    engine::Ref<engine::SceneObject> effect = clEffectPool::Fire(scene(), aParticle);
     if (!effect) return; // the template's own error line says why
-    if (effect->name() != aParticle) effect->setName(std::string(aParticle));
     engine::Transform& t = effect->transform();
     if (!aLocal) {
         engine::Transform* folder =

@@ -26,6 +26,7 @@
 #include "playfield/clPlayfield.h"
 #include "playfield/clProjectile.h"
 #include "presentation/clAutoDestructParticleSystem.h"
+#include "presentation/clEffectPool.h"
 #include "profile/clProfileManager.h"
 #include "sound/clSoundManager.h"
 
@@ -257,9 +258,9 @@ void clPlayer::mAssignMaterialsNext() {
 void clPlayer::mFireParticle(std::string_view aParticle, const engine::Vec3& aPosition,
                              bool aLocal) {
     if (aParticle.empty()) return;
-    const std::string path =
-        std::string(clGameDefs::cPREFAB_PARTICLE_PATH) + std::string(aParticle);
-    engine::Ref<engine::SceneObject> effect = scene().templates().instantiate(scene(), path);
+    // A fresh build, not one from the effect pool: the burst takes this ball's colours.
+    engine::Ref<engine::SceneObject> effect =
+        scene().templates().instantiate(scene(), clEffectPool::Path(aParticle));
     if (!effect) return; // the template's own error line says why
     effect->setName(std::string(aParticle));
     if (auto* auto_destruct = effect->getComponent<clAutoDestructParticleSystem>()) {

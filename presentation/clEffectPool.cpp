@@ -1,5 +1,6 @@
 #include "presentation/clEffectPool.h"
 
+#include "core/clGameDefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Templates.h"
@@ -32,6 +33,20 @@ engine::Ref<engine::SceneObject> clEffectPool::Acquire(engine::Scene& aScene,
         // Room for this effect's return, made now rather than in the frame it comes back.
         Entries()[fx->pooledPath].pWaiting.reserve(16);
     }
+    return effect;
+}
+
+const std::string& clEffectPool::Path(std::string_view aEffect) {
+    static std::string path; // its room is made once
+    path.assign(clGameDefs::cPREFAB_PARTICLE_PATH);
+    path.append(aEffect);
+    return path;
+}
+
+engine::Ref<engine::SceneObject> clEffectPool::Fire(engine::Scene& aScene,
+                                                    std::string_view aEffect) {
+    engine::Ref<engine::SceneObject> effect = Acquire(aScene, Path(aEffect));
+    if (effect && effect->name() != aEffect) effect->setName(std::string(aEffect));
     return effect;
 }
 

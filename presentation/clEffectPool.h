@@ -21,6 +21,11 @@ public:
     // An effect of that template, active: a waiting one restarted, or a new instance. Empty
     // (after the template's own error line) when the template cannot be built.
     static engine::Ref<engine::SceneObject> Acquire(engine::Scene& aScene, std::string_view aPath);
+    // The template path of an effect by its name ("Particles/PAR_" + name), in one buffer that
+    // every call reuses: valid until the next call.
+    static const std::string& Path(std::string_view aEffect);
+    // Acquire for an effect by its name, the instance named after it.
+    static engine::Ref<engine::SceneObject> Fire(engine::Scene& aScene, std::string_view aEffect);
     // A pooled effect that has finished: switched off and kept. False when it is not pooled.
     static bool Release(engine::SceneObject& aEffect);
     // Effects waiting for that template in that scene (for tests and the state summary).

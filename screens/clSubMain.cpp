@@ -21,6 +21,7 @@
 #include "menu/clMenuManager.h"
 #include "menu/clMenuPositionComponent.h"
 #include "menu/clMenuScaler.h"
+#include "presentation/clEffectPool.h"
 #include "presentation/clMenuCamera.h"
 #include "profile/clLocStrings.h"
 #include "profile/clProfileManager.h"
@@ -97,14 +98,10 @@ void clSubMain::onFrame() {
 void clSubMain::mFireParticle(std::string_view aParticle, const engine::Vec3& aPosition,
                               engine::SceneObject* theParent) {
     if (aParticle.empty()) return;
-    const std::string path =
-        std::string(clGameDefs::cPREFAB_PARTICLE_PATH) + std::string(aParticle);
-    engine::Templates& templates = scene().templates();
-    if (!templates.exists(path)) return;
-    engine::Ref<engine::SceneObject> effect =
-        templates.instantiate(scene(), path, theParent ? &theParent->transform() : nullptr);
+    if (!scene().templates().exists(clEffectPool::Path(aParticle))) return;
+    engine::Ref<engine::SceneObject> effect = clEffectPool::Fire(scene(), aParticle);
     if (!effect) return; // the template's own error line says why
-    effect->setName(std::string(aParticle));
+    effect->transform().setParent(theParent ? &theParent->transform() : nullptr, false);
     effect->transform().setLocalPosition(aPosition);
 }
 
