@@ -132,8 +132,9 @@ private:
     RectInt view_;
     Size drawable_;
     Texture* capture_ = nullptr;
-    bool quitSent_ = false;    // one quit is enough, though the window and the app both say so
-    bool focusPaused_ = false; // a pause was asked for since the focus went
+    bool quitSent_ = false;        // one quit is enough, though the window and the app both say so
+    bool focusPaused_ = false;     // a pause was asked for since the focus went
+    bool finishEachFrame_ = false; // the driver's swap does not pace the renderer (offscreen)
 };
 
 // [SECTION] Opening the window
@@ -240,6 +241,7 @@ bool SdlBackend::open(const WindowOptions& options, std::string& error) {
     bool es = false;
     if (!openAnyContext(options, es, error)) return false;
     setVsync(options.vsync);
+    finishEachFrame_ = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
 
     renderer_ = std::make_unique<GlRenderer>();
     if (!renderer_->init(es, error)) return false;
@@ -277,6 +279,9 @@ void SdlBackend::endFrame() {
     renderer_->endFrame(capture_);
     capture_ = nullptr;
     SDL_GL_SwapWindow(window_);
+    // The offscreen driver's swap shows nothing and waits for nothing: without a finish the
+    // renderer queues frame after frame (memory grows, then the next read-back stalls).
+    if (finishEachFrame_) glFinish();
 }
 
 // [SECTION] Events
