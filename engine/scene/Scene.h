@@ -16,6 +16,9 @@
 //                lower depth is drawn on top);
 //   8. destroy   objects and components destroyed during the frame go now, children with them.
 // A component created during a frame gets onCreate at once and onStart at the next step 3.
+// Steps 5 and 7 walk lists of their own: a component whose hook turns out to be the empty default
+// leaves that list after its first call, so a frame visits only the components that do something
+// there (the order of the rest is kept).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -148,6 +151,8 @@ private:
 
     void startPending();
     void stepComponents();
+    void guiPass();
+    void forget(Component* c);
     void runRoutines();
     void destroyQueued();
     void markDestroying(SceneObject& object);
@@ -163,6 +168,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_; // every live object, creation order
     std::vector<std::unique_ptr<Component>> owned_;     // every live component, creation order
     std::vector<Component*> order_;                     // the same, for the frame steps
+    std::vector<Component*> frameSteps_;                // those that may have a frame step
+    std::vector<Component*> guiPasses_;                 // those that may draw in the GUI pass
     std::vector<Ref<Component>> pendingStart_;          // created, not yet started
     std::vector<Ref<Component>> startBatch_;            // reused while starting
     std::vector<Ref<Component>> waitingStart_;          // reused: inactive, still waiting
