@@ -7,6 +7,7 @@
 // Play (and the tutorial's OK) is pressed at once and a finger held from the start, so the ball
 // stands between the lanes for twelve seconds of traffic and turrets; then it rolls on until
 // something hits it.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -50,8 +51,9 @@ int main() {
     }
     // The first frames of play build what the run needs for the first time: not measured.
     h.runFrames(60);
-    long long allocations = 0;
-    int frames = 0;
+    bench::traceAllocations(bench::tracedAllocationsWanted());
+    long long allocations = 0, playAllocations = 0;
+    int frames = 0, playFrames = 0;
     int afterHit = -1;
     const double gameStart = h.scene().time().unscaledTime();
     const auto start = std::chrono::steady_clock::now();
@@ -60,6 +62,10 @@ int main() {
         PlayFrame(h);
         GYROLLA_DUMP_FRAME();
         allocations += bench::allocationCount() - before;
+        if (afterHit < 0 && !clGameData::pPlayer.pKilled) {
+            playAllocations += bench::allocationCount() - before;
+            ++playFrames;
+        }
         ++frames;
         // Twelve seconds standing under fire, then on round the loop into the traffic.
         if (frames == 60 * 12)
@@ -70,6 +76,7 @@ int main() {
         else if (clGameData::pPlayer.pKilled)
             afterHit = 0;
     }
+    bench::traceAllocations(0);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     clGameManager::sAutoPlay = false;
@@ -77,6 +84,9 @@ int main() {
     // Game time over wall time: how much faster than real time the run went.
     std::printf("realtime_ratio %.0f\n", (h.scene().time().unscaledTime() - gameStart) / seconds);
     std::printf("hit %s\n", afterHit >= 0 ? "yes" : "no");
+    // While playing: up to the frame of the hit. Over all: the hit and the second after it too.
+    std::printf("allocs_per_frame_playing %.2f\n",
+                static_cast<double>(playAllocations) / std::max(1, playFrames));
     std::printf("allocs_per_frame %.2f\n", static_cast<double>(allocations) / frames);
     return 0;
 }

@@ -85,6 +85,8 @@ public:
     std::size_t childCount() const { return children_.size(); }
     Transform* child(std::size_t i) const { return children_[i]; }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for that many children, so that parenting them later makes no allocation.
+    void reserveChildren(std::size_t count) { children_.reserve(count); }
     // A child by a slash-separated path of names ("Mesh/Ball"); null when there is none.
     Transform* find(std::string_view path) const;
     Transform* root();
