@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "core/GameSetup.h"
 #include "core/clGameManager.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -26,6 +28,15 @@ namespace {
 using namespace engine;
 using Clock = std::chrono::steady_clock;
 
+// CPU seconds of the whole process, the renderer's threads included: on a shared machine a
+// steadier measure of the work than the wall clock.
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -35,6 +46,9 @@ int main(int argc, char** argv) {
     WindowOptions w;
     w.vsync = false;
     w.mute = true;
+    // GYROLLA_BENCH_SIZE=WxH measures another window size (the pixel-free floor at a small one).
+    if (const char* size = std::getenv("GYROLLA_BENCH_SIZE"))
+        std::sscanf(size, "%dx%d", &w.width, &w.height);
     std::string error;
     auto backend = createSdlBackend(w, error);
     if (!backend) {
@@ -67,6 +81,7 @@ int main(int argc, char** argv) {
     clGameManager::sAutoPlay = false;
 
     const auto start = Clock::now();
+    const double cpuStart = cpuSeconds();
     int maxCalls = 0;
     for (int i = 0; i < measured; ++i) {
         frame(false, false);
@@ -74,6 +89,7 @@ int main(int argc, char** argv) {
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("fps %.1f\n", measured / seconds);
+    std::printf("cpu_ms_per_frame %.1f\n", (cpuSeconds() - cpuStart) * 1e3 / measured);
     std::printf("draw_calls_max %d\n", maxCalls);
     if (picturePath) {
         Texture picture;
