@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     options.platform = c.platform;
     options.mute = c.mute;
     options.seed = c.seed;
+    options.simulate = c.simulate;
     if (!std::filesystem::is_directory(options.resources))
         return fail("gyrolla: no resource folder at \"" + options.resources.string() + "\"");
     engine::Runtime runtime(*backend, options);

@@ -3,13 +3,14 @@
 // cost dump per frame, from which bench/frame-spread.sh reads the worst frame against the median
 // one:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*PlayFrame*'
-//       --callgrind-out-file=/tmp/spread.%p build/bench/game/bench_frame_spread
+//       --callgrind-out-file=/tmp/spread.%p build/bench/game/bench_frame_spread [--simulate]
 // Play (and the tutorial's OK) is pressed at once and a finger held from the start, so the ball
 // stands between the lanes for twelve seconds of traffic and turrets; then it rolls on until
 // something hits it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -34,9 +35,12 @@ __attribute__((noinline)) void PlayFrame(engine::Harness& h) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     engine::LogCapture::instance().setEcho(false);
-    engine::Harness h;
+    // --simulate: the same run with nothing drawn and no GUI pass.
+    engine::HarnessOptions options;
+    options.simulate = argc > 1 && std::string_view(argv[1]) == "--simulate";
+    engine::Harness h(options);
     clGameManager::sAutoPlay = true;
     if (!gyrolla::startGame(h.runtime())) {
         std::fprintf(stderr, "ERROR: bench_frame_spread: the game did not start\n");

@@ -154,7 +154,7 @@ void Scene::frame(const FrameInput& in) {
     stepComponents();                                 // 5. frame steps
     runRoutines();
     for (SceneSystem* s : systems_) s->renderStep(); // 6. render
-    if (gui_) guiPass();                             // 7. GUI
+    if (gui_ && guiPassOn_) guiPass();               // 7. GUI
     for (SceneSystem* s : systems_) s->guiStep();
     destroyQueued(); // 8. destroy
     inFrame_ = false;

@@ -18,7 +18,8 @@
 // A component created during a frame gets onCreate at once and onStart at the next step 3.
 // Steps 5 and 7 walk lists of their own: a component whose hook turns out to be the empty default
 // leaves that list after its first call, so a frame visits only the components that do something
-// there (the order of the rest is kept).
+// there (the order of the rest is kept). A simulation (setGuiPass(false), with the renderer told
+// not to draw) skips the components' onGui: the GUI draws and nothing else.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,6 +123,9 @@ public:
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void setScreenSize(int width, int height);
+    // Off for a simulation: step 7 calls no onGui (the hook only draws).
+    void setGuiPass(bool on) { guiPassOn_ = on; }
+    bool guiPassOn() const { return guiPassOn_; }
 
     // Systems owned by whoever built the scene (the runtime), attached before the first frame.
     void addSystem(SceneSystem& system);
@@ -180,6 +184,7 @@ private:
     std::vector<SceneSystem*> systems_;
     bool quitRequested_ = false;
     bool inFrame_ = false;
+    bool guiPassOn_ = true;
 
     Physics* physics_ = nullptr;
     Render* render_ = nullptr;

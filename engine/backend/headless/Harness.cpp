@@ -40,6 +40,7 @@ Harness::Harness(HarnessOptions options)
     r.saveFolder = saveFolder_;
     r.platform = options.platform;
     r.seed = options.seed;
+    r.simulate = options.simulate;
     runtime_ = std::make_unique<Runtime>(backend_, r);
     if (options.registerComponents) options.registerComponents(runtime_->registry());
     in_.events.reserve(64);
