@@ -534,7 +534,7 @@ void clSubGameOver::UpdateShareImage() {
     const clMainCamera* camera = clGameRefs::pMainCamera && clGameRefs::pMainCamera->pScript
                                      ? clGameRefs::pMainCamera->pScript.get()
                                      : nullptr;
-    engine::Texture* grab = camera ? camera->mSharePictureGrab() : nullptr;
+    engine::Texture* grab = camera && camera->mHasGrab() ? camera->mSharePictureGrab() : nullptr;
     if (!grab) {
         canShareImage = false;
         if (debugOutputEndGameAction) engine::log("Can't share");
