@@ -36,7 +36,8 @@ public:
     void mReset();
     void mSetGameView();
     void mRequestGrabScreen() { pGrabScreen = true; }
-    // Lays the watermark over the top rows of the background and uploads it; returns background.
+    // Lays the watermark over the top rows of the background, colour only (the background keeps its
+    // alpha), and uploads it; returns background.
     static engine::Texture& mAddWatermark(engine::Texture& aBackground,
                                           const engine::Texture* aWatermark);
     // The field of view for a portrait aspect; the template's value below 0.56.

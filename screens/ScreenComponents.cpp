@@ -4,6 +4,7 @@
 #include "screens/clSubMain.h"
 #include "screens/clSubOptions.h"
 #include "screens/clSubPause.h"
+#include "screens/clSubShop.h"
 #include "screens/clSubTutorial.h"
 
 void registerScreenComponents(engine::ComponentRegistry& aRegistry) {
@@ -11,4 +12,8 @@ void registerScreenComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clSubOptions>("clSubOptions");
     aRegistry.add<clSubTutorial>("clSubTutorial");
     aRegistry.add<clSubPause>("clSubPause");
+    aRegistry.add<clSubShop>("clSubShop");
+    aRegistry.add<clKRVStoreProduct>("clKRVStoreProduct");
+    aRegistry.add<clPopupFunnyUnlock>("clPopupFunnyUnlock");
+    aRegistry.add<clUnlockBallPivot>("clUnlockBallPivot");
 }
