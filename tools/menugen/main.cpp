@@ -266,11 +266,50 @@ float cross(Vec2 p) {
     return std::min(segment(p, {66, 66}, {190, 190}, 17), segment(p, {190, 66}, {66, 190}, 17));
 }
 
-// Three dots joined by two strokes: send this to someone.
+// A cup on a stem and a base, with a handle on each side.
+float trophy(Vec2 p) {
+    const float cup = smoothUnion(roundBox(p, {128, 70}, {58, 18}, 6), circle(p, {128, 86}, 58), 4);
+    const float bowl = std::max(cup, p.y - 140);
+    const float handles =
+        std::min(arc(p, {70, 92}, 30, 90, 270, 16), arc(p, {186, 92}, 30, -90, 90, 16));
+    const float stem = roundBox(p, {128, 160}, {14, 26}, 4);
+    const float base = roundBox(p, {128, 200}, {54, 16}, 8);
+    return std::min(
+        {std::max(bowl, p.y - 140), std::max(handles, -circle(p, {128, 86}, 50)), stem, base});
+}
+
+// Three dots joined by two strokes: "send this to others".
 float share(Vec2 p) {
-    const Vec2 top(180, 66), mid(76, 128), low(180, 190);
-    const float dots = std::min({circle(p, top, 32), circle(p, mid, 32), circle(p, low, 32)});
-    return std::min({dots, segment(p, mid, top, 11), segment(p, mid, low, 11)});
+    const Vec2 a(76, 128), b(180, 66), c(180, 190);
+    const float dots = std::min({circle(p, a, 32), circle(p, b, 32), circle(p, c, 32)});
+    return std::min(dots, std::min(segment(p, a, b, 11), segment(p, a, c, 11)));
+}
+
+// A five-pointed star with rounded points.
+float star(Vec2 p) {
+    std::vector<Vec2> v;
+    for (int i = 0; i < 10; ++i) v.push_back(onCircle({128, 136}, i % 2 ? 44 : 104, 90 + 36 * i));
+    return polygon(p, v) - 8;
+}
+
+// A box with a lid, a ribbon down the middle and a bow on top.
+float giftBox(Vec2 p) {
+    const float box = roundBox(p, {128, 168}, {76, 52}, 8);
+    const float lid = roundBox(p, {128, 100}, {92, 20}, 8);
+    const float ribbon = std::abs(p.x - 128) - 11;
+    const float body = subtract(std::min(box, lid), std::max(ribbon, p.y - 76));
+    const float bow = std::min(ring(p, {100, 62}, 20, 14), ring(p, {156, 62}, 20, 14));
+    return std::min({subtract(body, std::max(std::abs(p.y - 124) - 6, std::abs(p.x - 128) - 92)),
+                     bow, roundBox(p, {128, 168}, {11, 52}, 2),
+                     roundBox(p, {128, 100}, {11, 20}, 2)});
+}
+
+// A screen with a play mark: the rewarded video.
+float video(Vec2 p) {
+    const float frame =
+        subtract(roundBox(p, {128, 128}, {100, 72}, 22), roundBox(p, {128, 128}, {82, 54}, 10));
+    const float mark = polygon(p, {{108, 96}, {162, 128}, {108, 160}}) - 6;
+    return std::min(frame, mark);
 }
 
 // A die showing five: a ball picked by chance.
@@ -580,7 +619,11 @@ int main(int argc, char** argv) {
         {"IconCheck", 256, 256, white(check)},
         {"IconClose", 256, 256, white(cross)},
         {"IconGem", 256, 256, gem},
+        {"IconTrophy", 256, 256, white(trophy)},
         {"IconShare", 256, 256, white(share)},
+        {"IconStar", 256, 256, white(star)},
+        {"IconGift", 256, 256, white(giftBox)},
+        {"IconVideo", 256, 256, white(video)},
         {"IconDice", 256, 256, white(dice)},
         {"IconLock", 256, 256, white(padlock)},
         {"IconNoAds", 256, 256, white(noAds)},
