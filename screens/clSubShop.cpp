@@ -11,6 +11,7 @@
 #include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -39,7 +40,6 @@ constexpr std::int32_t cSOCIAL_BALL = clProfileManagerDefs::cFACEBOOK_UNLOCKABLE
 constexpr std::int32_t cCATEGORY_BALLS = 0;
 // The results screen's offer skips the first two blocks (the starter ball and the social ball).
 constexpr std::int32_t cSEEK_FROM_BLOCK = 2;
-constexpr const char* cNTF_BLOCK_ITEM_TOUCH = "NTF_BLOCK_ITEM_TOUCH";
 constexpr const char* cNTF_RESTORE_SHOP_PIVOTS = "NTF_RESTORE_SHOP_PIVOTS";
 constexpr const char* cNTF_SHOP_GRAB_DONE = "NTF_SHOP_CHAR_SHARE_GRAB_DONE";
 constexpr const char* cNTF_UNLOCK_GRAB_DONE = "NTF_UNLOCK_POPUP_SHARE_GRAB_DONE";
@@ -91,9 +91,6 @@ void clKRVStoreProduct::readTemplate(engine::TemplateReader& r) {
     blockItem.facebookUnlock = r.component<engine::SpriteRenderer>("facebookUnlock");
     blockItem.playerShopScript = r.component<clPlayerShop>("playerShopScript");
     fbUnlockFader = r.component<clMenuColorFader>("fbUnlockFader");
-    // Every block's touch posts the one name; the strings tell which ball it was.
-    if (clMenuTouchComponent* t = blockItem.touchComponent.get())
-        t->touchUpNotification = cNTF_BLOCK_ITEM_TOUCH;
 }
 
 void clKRVStoreProduct::SetParameters(std::int32_t aSwipeblockIndex, std::int32_t aProductID_0,
@@ -738,8 +735,10 @@ void clUnlockBallPivot::onMessage(std::string_view message, std::string_view arg
     (void)argument;
     if (message == ANIM_EVENT_IMPACT) {
         if (engine::SceneObject* o = impactParticles.get()) {
-            o->setActive(false); // from the start, even if it went off before
             o->setActive(true);
+            std::vector<engine::ParticleSystem*> bursts;
+            o->getComponentsInChildren(bursts, true);
+            for (engine::ParticleSystem* p : bursts) p->play();
         }
     } else if (message == ANIM_EVENT_ACTIVATE_OK_BTN && !hasSetOkBtnActive) {
         hasSetOkBtnActive = true;
