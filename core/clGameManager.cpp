@@ -190,6 +190,12 @@ void clGameManager::mCreateMainMenu() {
 }
 
 void clGameManager::mCreateShop() {
+    // A game built without the shop's screen would come back to no screen at all.
+    clMenuManager* menu = clMenuManager::GetInstance();
+    if (menu && !menu->HasScreen(cSUB_IDX_SHOP)) {
+        mCreateMainMenu();
+        return;
+    }
     mRequestMenu(cSUB_IDX_SHOP);
 }
 

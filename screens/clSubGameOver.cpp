@@ -216,12 +216,11 @@ void clSubGameOver::mWidenFrame() {
 void clSubGameOver::mSetButtonsEnabled(bool aEnabled) {
     for (const auto& b : buttonsToActivateArray)
         if (clMenuTouchComponent* area = b.get()) area->SetInputEnabled(aEnabled);
-    if (!aEnabled) {
-        if (clMenuTouchComponent* gift = pFreeGiftTouchComponent.get())
-            gift->SetInputEnabled(false);
-        if (clMenuTouchComponent* video = pVideoRewardTouchComponent.get())
-            video->SetInputEnabled(false);
-    }
+    // The gift and the video wake only when offered.
+    if (clMenuTouchComponent* gift = pFreeGiftTouchComponent.get())
+        gift->SetInputEnabled(aEnabled && willActivateFreeGift);
+    if (clMenuTouchComponent* video = pVideoRewardTouchComponent.get())
+        video->SetInputEnabled(aEnabled && willActivateVideoReward);
 }
 
 // [SECTION] Frame step
@@ -252,7 +251,14 @@ void clSubGameOver::onFrame() {
         currentState = STATE_SETUP_NEXT_BANG_FIELD;
         mHideRunCounters();
     }
-    // 3. Once the menus rest and no finger (or held mouse button) is down.
+    // 3. Once the menus rest and no finger (or held mouse button) is down. A popup over the
+    // screen puts the buttons back to sleep: a tap on its OK must not press what lies beneath.
+    const clPopupManager* popups = mPopups();
+    if (popups && popups->OpenPopupCount() > 0) {
+        if (hasEnabledButton) mSetButtonsEnabled(false);
+        hasEnabledButton = false;
+        return;
+    }
     if (hasEnabledButton) return;
     const clMenuManager* menu = clMenuManager::GetInstance();
     if (menu && menu->CurrentState() != clMenuManager::STATE::IDLE &&
@@ -262,13 +268,7 @@ void clSubGameOver::onFrame() {
     if (input.touchCount() > 0) return;
     if (input.deviceKind() == engine::DeviceKind::Desktop && input.button("Fire1")) return;
     // 4.
-    if (willActivateFreeGift)
-        if (clMenuTouchComponent* gift = pFreeGiftTouchComponent.get()) gift->SetInputEnabled(true);
-    if (willActivateVideoReward)
-        if (clMenuTouchComponent* video = pVideoRewardTouchComponent.get())
-            video->SetInputEnabled(true);
-    for (const auto& b : buttonsToActivateArray)
-        if (clMenuTouchComponent* area = b.get()) area->SetInputEnabled(true);
+    mSetButtonsEnabled(true);
     hasEnabledButton = true;
 }
 
