@@ -178,6 +178,7 @@ void clSubShop::readTemplate(engine::TemplateReader& r) {
     bottomCover = r.component<engine::SpriteRenderer>("bottomCover");
     colorUnlockDisabled = r.color("colorUnlockDisabled", engine::Color(0.6f));
     txtUnlockCost = r.component<engine::TextMesh>("txtUnlockCost");
+    backdropFader = r.component<clMenuColorFader>("backdropFader");
 }
 
 void clSubShop::onCreate() {
@@ -510,6 +511,7 @@ void clSubShop::SpringInComponents() {
 }
 
 void clSubShop::SpringOutComponents() {
+    if (clMenuColorFader* f = backdropFader.get()) f->FadeOut(false);
     if (clMenuPositionComponent* p = pMainPivot.get()) p->SpringToHiddenPosition(cMAIN_OUT);
     if (clMenuPositionComponent* p = pPivotL.get()) p->SpringToHiddenPosition(cSIDE_OUT);
     if (clMenuPositionComponent* p = pPivotR.get()) p->SpringToHiddenPosition(cSIDE_OUT);
@@ -659,6 +661,13 @@ void clPopupFunnyUnlock::onStart() {
 
 void clPopupFunnyUnlock::onFrame() {
     clPopup::onFrame();
+    // The ball stands out of the card towards the camera: under a newer popup it would show
+    // through, so it waits hidden until that popup has gone.
+    if (clPlayerShop* b = ball.get()) {
+        const clPopupManager* pm = managerRef.get();
+        const bool newest = !pm || pm->popupList.empty() || pm->popupList.back().get() == this;
+        if (b->object().activeSelf() != newest) b->object().setActive(newest);
+    }
     if (elapsedTime < 0) return;
     elapsedTime += scene().time().deltaTime();
     if (elapsedTime > cBUTTONS_DELAY) ShowDelayedButtons();

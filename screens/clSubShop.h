@@ -132,7 +132,7 @@ public:
 
     // Keys: pMainPivot, pPivotL, pPivotR, txtCurrency, swipeControl, productPrefab (template
     // path), colorDefaultCover, colorSelectedCover, topCover, bottomCover, colorUnlockDisabled,
-    // txtUnlockCost (the dice's price) (and clSubMenu's).
+    // txtUnlockCost (the dice's price), backdropFader (and clSubMenu's).
     void readTemplate(engine::TemplateReader& r) override;
     void onCreate() override;
     void onStart() override;
@@ -148,6 +148,7 @@ public:
     engine::Ref<engine::SpriteRenderer> topCover, bottomCover; // not driven by code
     engine::Color colorUnlockDisabled{0.6f};                   // not driven by code
     engine::Ref<engine::TextMesh> txtUnlockCost;
+    engine::Ref<clMenuColorFader> backdropFader; // the shop's own backdrop, faded out as it leaves
 
     static inline engine::Ref<clSubShop> instance;
     bool willExit = false;                   // the back button was pressed: nothing more is taken

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <system_error>
 #include <vector>
 
@@ -73,7 +74,13 @@ bool clDesktopShare::mDeliver(engine::Platform& aPlatform, const std::filesystem
         return false;
     }
     engine::log("clDesktopShare: picture saved to " + target.string());
-    tell("saved!", "your picture is in\n" + wrapPath(target.string()));
+    // The home folder as the desktop writes it, so that the path fits the card.
+    std::string shown = target.string();
+    const char* home = std::getenv("HOME");
+    const std::string homeDir = home ? home : "";
+    if (!homeDir.empty() && shown.rfind(homeDir + "/", 0) == 0)
+        shown = "~" + shown.substr(homeDir.size());
+    tell("saved!", "your picture is in\n" + wrapPath(shown));
     if (aWhere) *aWhere = target;
     return true;
 }
