@@ -42,7 +42,8 @@ public:
     }
     // A grab has been taken since the last request (before any, the picture is black).
     bool mHasGrab() const { return pGrabbed; }
-    // Lays the watermark over the top rows of the background and uploads it; returns background.
+    // Lays the watermark over the top rows of the background, colour only (the background keeps its
+    // alpha), and uploads it; returns background.
     static engine::Texture& mAddWatermark(engine::Texture& aBackground,
                                           const engine::Texture* aWatermark);
     // The field of view for a portrait aspect; the template's value below 0.56.

@@ -28,6 +28,7 @@
 #include "profile/clLocStrings.h"
 #include "profile/clProfileManager.h"
 #include "screens/clKRVMission.h"
+#include "screens/clSubShop.h"
 #include "services/clAndroidTools.h"
 #include "services/clSettings.h"
 
@@ -407,6 +408,8 @@ void clSubGameOver::NTF_GO_SHOP_BTN(const clNotification& n) {
     (void)n;
     currentState = STATE_IDLE;
     mShowOffer(pUnlockRandomPivot, false);
+    // The unlock offer leads to the first ball still for sale.
+    if (willActivateUnlockRandomBall) clSubShop::seekBallToUnlock = true;
     if (clMenuManager* menu = clMenuManager::GetInstance()) menu->RequestClearMenu();
     if (clGameManager* gm = clGameRefs::pGameManager.get()) gm->mEventBtShop();
 }
