@@ -93,7 +93,7 @@ Material* Assets::material(std::string_view path) {
             if (key == "shader") {
                 if (!value.is_string() || !shaderFromName(value.get<std::string>(), m->shader)) {
                     logError("Assets: " + shown(root_, f) + ": /shader: unknown shader " +
-                             value.dump());
+                             value.dump(-1, ' ', false, json::error_handler_t::replace));
                     return nullptr;
                 }
             } else if (key == "renderQueue" && value.is_number_integer()) {
