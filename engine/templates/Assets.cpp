@@ -147,14 +147,15 @@ Mesh* Assets::mesh(std::string_view name) {
 AudioClip* Assets::clip(std::string_view path) {
     return cached(clips_, path, [&]() -> std::unique_ptr<AudioClip> {
         const auto f = file(path, ".ogg");
-        std::vector<std::uint8_t> bytes;
-        if (!safePath(path) || !read(f, bytes)) {
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+        if (!safePath(path) || !read(f, *bytes)) {
             logError("Assets: cannot read sound \"" + shown(root_, f) + "\"");
             return nullptr;
         }
         auto c = std::make_unique<AudioClip>();
         std::string error;
-        if (!AudioClip::decodeOgg(bytes, *c, error)) {
+        // Decoded when a device first plays it (never, on the headless one).
+        if (!AudioClip::openOgg(std::move(bytes), *c, error)) {
             logError("Assets: " + shown(root_, f) + ": " + error);
             return nullptr;
         }
