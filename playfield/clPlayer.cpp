@@ -434,6 +434,12 @@ void clPlayer::mHit() {
     mGameOver();
 }
 
+void clPlayer::mQuitRun() {
+    if (clGameData::pPlayer.pKilled) return;
+    if (pPrgCtrl != enPrgCtrl::Start && pPrgCtrl != enPrgCtrl::Process) return;
+    mGameOver();
+}
+
 void clPlayer::mGameOver() {
     clGameData::pPlayer.pMove = false;
     clGameData::pPlayer.pKilled = true;

@@ -135,6 +135,9 @@ public:
     // [SECTION] Operations
     // The run begins: the hop onto the loop, then the player's control.
     void mEnabled();
+    // The player left the run from the pause screen: it ends as a hit would (without the crash's
+    // sound), so its score counts. Nothing before the run starts or after it ended.
+    void mQuitRun();
     // The tutorial's scripted stop and release, as a finger would.
     void mTouchDown();
     void mTouchUp();
