@@ -35,9 +35,13 @@
 clControlBox::clControlBox(engine::Scene& aScene) : pInput(&aScene.input()) {
     pType = aScene.input().deviceKind() == engine::DeviceKind::Desktop ? enControlType::Keyboard
                                                                        : enControlType::Touch;
+    mMeasure(aScene);
+    pEnabled = false;
+}
+
+void clControlBox::mMeasure(const engine::Scene& aScene) {
     pTouch.pLeft = engine::Rect{0, 0, static_cast<float>(aScene.screenWidth()),
                                 static_cast<float>(aScene.screenHeight()) / cTOUCH_HEIGHT_DIVISOR};
-    pEnabled = false;
 }
 
 bool clControlBox::mIsControlDown(enControlButton aID) const {
@@ -432,6 +436,11 @@ void clPlayer::mHit() {
         sound->mPlaySound(clGameDefs::cSOUND_HIT);
     if (cINVINCIBLE) return;
     mGameOver();
+}
+
+// The top sixth stays the top sixth of the screen as it is now.
+void clPlayer::onScreenResize() {
+    if (pControlBox) pControlBox->mMeasure(scene());
 }
 
 void clPlayer::mQuitRun() {

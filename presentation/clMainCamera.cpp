@@ -67,9 +67,16 @@ void clMainCamera::onDestroy() {
 
 void clMainCamera::onStart() {
     mReset();
-    if (pCamera) pCamera->fieldOfView = mFieldOfViewFor(pCamera->aspect(), pCamera->fieldOfView);
+    if (pCamera) {
+        pTemplateFov = pCamera->fieldOfView;
+        pCamera->fieldOfView = mFieldOfViewFor(pCamera->aspect(), pTemplateFov);
+    }
     pPrgCtrl = enPrgCtrl::Idle;
     pEnabled = true;
+}
+
+void clMainCamera::onScreenResize() {
+    if (pCamera) pCamera->fieldOfView = mFieldOfViewFor(pCamera->aspect(), pTemplateFov);
 }
 
 void clMainCamera::mSetCtrlToMove() {

@@ -57,6 +57,7 @@ public:
     void onStart() override;
     void onFrame() override;
     void onAfterRender(engine::Camera& aCamera) override;
+    void onScreenResize() override;
     void onDestroy() override;
 
 private:
@@ -64,6 +65,7 @@ private:
     bool pEnabled = false;
     float pTime = 0;                   // since the glide started
     engine::Camera* pCamera = nullptr; // on this object, lives as long as this component
+    float pTemplateFov = 60;           // the template's, kept on very tall screens
     stViewSize pViewSize;              // nothing fills it
     bool pGrabScreen = false;
     std::int32_t pTextureGrabRect = 256; // half the grabbed square's side

@@ -56,6 +56,8 @@ public:
     }
     virtual void onDestroy() {}
     virtual void onApplicationQuit() {}
+    // The screen changed its size (a window resized, a phone turned); the scene has the new one.
+    virtual void onScreenResize() {}
 
 private:
     friend class Scene;
