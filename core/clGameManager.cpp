@@ -421,7 +421,7 @@ void clGameManager::mPollWindowPause() {
     if (!input.pauseRequested()) return;
     if (pPaused) {
         // Losing focus again while paused must not resume the game: only the keys toggle back.
-        if (input.keyDown("Escape") || input.keyDown("P"))
+        if (input.keyDown("Escape") || input.keyDown("P") || input.keyDown("PadStart"))
             clNotificationCenter::PostNotification(this, "NTF_PAUSE");
         return;
     }

@@ -105,6 +105,11 @@ public:
                           std::string& error);
     static bool fileExists(const std::filesystem::path& path);
     static bool removeFile(const std::filesystem::path& path, std::string& error);
+    // Moves the files of an older save folder into `folder`, keeping any that `folder` already
+    // has, and removes the older folder once it is empty. The number of files moved; nothing
+    // happens without an older folder.
+    static int adoptOlderSaves(const std::filesystem::path& older,
+                               const std::filesystem::path& folder);
 
     // Opens a web page or store link outside the game.
     void openLink(const std::string& url);
