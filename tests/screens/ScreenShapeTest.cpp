@@ -18,7 +18,7 @@ struct stShape {
 
 // clang-format off
 constexpr stShape cSHAPES[] = {
-    {"a 720x1560 window (9:19.5)",           720, 1560, 60, true},  // below 0.56: the template's
+    {"a 720x1560 window (9:19.5)",           720, 1560, 72, true},  // below 0.56: the template's
     {"a 768x1024 window (3:4)",              768, 1024, 53, false},
     {"a 1024x768 window, pillarboxed to 3:4", 576,  768, 53, false},
 };
