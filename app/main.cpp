@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
     engine::Runtime runtime(*backend, options);
     if (!runtime.ok()) return fail("gyrolla: cannot start");
     engine::log(std::string("gyrolla ") + GYROLLA_VERSION + " on the " + backend->name() +
-                " backend, acting as " + engine::platformName(c.platform) + ", saving to " +
+                " backend, acting as " + engine::platformName(c.platform) + ", resources from " +
+                options.resources.string() + ", saving to " +
                 runtime.platform().saveFolder().string());
     if (!startGame(runtime, c.autoplay)) return fail("gyrolla: the game could not start");
 
