@@ -62,6 +62,8 @@ public:
     }
     virtual void onDestroy() {}
     virtual void onApplicationQuit() {}
+    // The screen changed its size (a window resized, a phone turned); the scene has the new one.
+    virtual void onScreenResize() {}
 
     // Notes which of the every-frame hooks T leaves at the empty default, read from T's own
     // declarations, so that the scene never visits it for them. Where components are made by

@@ -39,9 +39,13 @@ Scene* Scene::current() {
     return liveScenes().empty() ? nullptr : liveScenes().back();
 }
 
-void Scene::setScreenSize(int width, int height) {
-    screenWidth_ = std::max(1, width);
-    screenHeight_ = std::max(1, height);
+bool Scene::setScreenSize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width == screenWidth_ && height == screenHeight_) return false;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    return true;
 }
 
 // [SECTION] Objects and components
@@ -145,8 +149,11 @@ void Scene::addSystem(SceneSystem& system) {
 
 void Scene::frame(const FrameInput& in) {
     inFrame_ = true;
-    setScreenSize(in.screenWidth, in.screenHeight);
+    const bool resized = setScreenSize(in.screenWidth, in.screenHeight);
     input_.beginFrame(in.events); // 1. input
+    if (resized)
+        for (std::size_t i = 0; i < order_.size(); ++i)
+            if (!order_[i]->destroying_ && order_[i]->started_) order_[i]->onScreenResize();
     if (input_.quitRequested()) quitRequested_ = true;
     time_.advance(in.dt, in.wallTicks);               // 2. clock
     startPending();                                   // 3. start

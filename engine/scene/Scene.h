@@ -3,6 +3,8 @@
 //
 // One frame, every step on the main thread (Scene::frame):
 //   1. input     the frame's events become this frame's touches, mouse and named buttons;
+//                when the screen's size changed, onScreenResize of every started component, in
+//                creation order, active or not (so hidden menus are laid out for the new shape);
 //   2. clock     scaled frame time = dt × time scale; the unscaled time is kept as well;
 //   3. start     components created since the last frame get onStart, in creation order, once
 //                their object is active and they are enabled (the rest wait for a later frame);
@@ -122,7 +124,8 @@ public:
     Layers& layers() { return layers_; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
-    void setScreenSize(int width, int height);
+    // False when the size is the one the scene already had.
+    bool setScreenSize(int width, int height);
     // Off for a simulation: step 7 calls no onGui (the hook only draws).
     void setGuiPass(bool on) { guiPassOn_ = on; }
     bool guiPassOn() const { return guiPassOn_; }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/Harness.h"
@@ -97,6 +99,29 @@ TEST_F(SceneTest, InactiveObjectsWaitToStartAndSkipFrameSteps) {
     r.setEnabled(false);
     h.frame();
     EXPECT_EQ(r.frames, 1);
+}
+
+// A window resized: every started component hears of it once, before the frame's starts and
+// steps, hidden ones too; one not yet started reads the new size when it starts.
+TEST_F(SceneTest, AResizedScreenReachesEveryStartedComponentFirstInTheFrame) {
+    SceneObject& a = h.scene().createObject("A");
+    recorder(a, "a");
+    SceneObject& hidden = h.scene().createObject("Hidden");
+    recorder(hidden, "h");
+    h.frame();
+    hidden.setActive(false);
+    SceneObject& late = h.scene().createObject("Late");
+    recorder(late, "l");
+    journal().clear();
+
+    h.backend().resize(720, 1560);
+    h.frame();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a.resize:720", "h.resize:720", "l.start",
+                                                   "a.frame", "l.frame", "a.gui", "l.gui"}));
+    journal().clear();
+    h.frame();
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "a.resize:720"), 0)
+        << "only a change is told";
 }
 
 TEST_F(SceneTest, RefsReadEmptyOnceTheTargetIsGone) {

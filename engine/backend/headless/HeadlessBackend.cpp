@@ -52,9 +52,15 @@ void HeadlessBackend::beginFrame(FrameInput& in) {
     in.events.insert(in.events.end(), queued_.begin(), queued_.end());
     queued_.clear();
     ++frames_;
+    if (options_.pictures) options_.pictures->beginFrame(options_.width, options_.height);
 }
 
 void HeadlessBackend::endFrame() {
+    if (options_.pictures) {
+        options_.pictures->endFrame(capture_);
+        capture_ = nullptr;
+        return;
+    }
     if (!capture_) return;
     capture_->resize(options_.width, options_.height);
     capture_->fill(renderer_.screenColor);
