@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
-#include "core/clHUD.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
@@ -27,6 +27,7 @@
 #include "menu/clPopupManager.h"
 #include "missions/clMissionSystem.h"
 #include "playfield/clHazard.h"
+#include "presentation/clHUD.h"
 #include "presentation/clMainCamera.h"
 #include "profile/clProfileManager.h"
 #include "screens/clSubGameOver.h"
@@ -51,7 +52,9 @@ protected:
         if (!backend_) GTEST_SKIP() << "no window can be made here: " << error;
         engine::RuntimeOptions options;
         options.resources = GYROLLA_RESOURCE_DIR;
-        save_ = std::filesystem::temp_directory_path() / "gyrolla-screen-pictures";
+        // One folder a process: ctest runs the picture tests side by side.
+        save_ = std::filesystem::temp_directory_path() /
+                ("gyrolla-screen-pictures-" + std::to_string(::getpid()));
         std::filesystem::remove_all(save_);
         options.saveFolder = save_;
         runtime_ = std::make_unique<engine::Runtime>(*backend_, options);
