@@ -11,8 +11,6 @@
 #include <string>
 #include <unistd.h>
 
-#include <unistd.h>
-
 #include "conductor/GameSetup.h"
 #include "conductor/clGameManager.h"
 #include "core/clGameData.h"
