@@ -122,7 +122,7 @@ bool startGame(engine::Runtime& runtime) {
         if (!root.is_string() ||
             !runtime.templates().instantiate(runtime.scene(), root.get<std::string>())) {
             engine::logError(std::string("startGame: cannot build the start scene's ") +
-                             root.dump());
+                             root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
             ok = false;
         }
     }

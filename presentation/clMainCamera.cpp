@@ -130,6 +130,7 @@ void clMainCamera::onAfterRender(engine::Camera& aCamera) {
     scene().render().readScreen(square, *pSharePictureGrab, 0, 0);
     pSharePictureGrab->apply();
     mAddWatermark(*pSharePictureGrab, pSharePictureWaterMark);
+    pGrabbed = true;
 }
 
 engine::Texture& clMainCamera::mAddWatermark(engine::Texture& aBackground,

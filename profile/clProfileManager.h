@@ -71,12 +71,18 @@ public:
 
     // [SECTION] Hooks
     void onCreate() override;
+    // Tells the player, once per launch, that a save failed, as soon as popups can be shown.
+    void onFrame() override;
     void onDestroy() override;
 
     // [SECTION] Data
     std::string pFilePath;              // save folder + "profiles.dat"
     clProfileManagerDefs::clData pData; // the profile in memory
     bool pDataExists = false;           // the file existed at start
+    // A save failed and the player has not been told yet / has been told (the manager lives for
+    // the whole launch, so that is once per launch).
+    bool pSaveFailureUntold = false;
+    bool pSaveFailureTold = false;
 
 private:
     // The manager whose fields the state summary shows (the newest one).

@@ -1,5 +1,7 @@
 #include "screens/clPopupMissionReward.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/clAuxFunctions.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
@@ -172,4 +174,16 @@ void clPopupMissionReward::NTF_NEXT_MISSION_HIJACK(const clNotification& n) {
     if (n.mGet<std::string>(clMenuTouchComponent::HASHTABLE_STR) != notificationHashBackup) return;
     mDebug("Ok button pressed");
     LoadNextMission();
+}
+
+void clPopupMissionReward::DescribeState(nlohmann::json& j) const {
+    const engine::TextMesh* text = message.get();
+    const engine::TextMesh* reward = rewardAmountText.get();
+    const clMenuTouchComponent* ok = buttonA.get();
+    j["message"] = text ? text->text() : "";
+    j["rewardAmountText"] = reward ? reward->text() : "";
+    j["elapsedTime"] = elapsedTime;
+    j["okShown"] = ok && ok->object().activeSelf();
+    j["okHeldByPopup"] = ok && ok->touchUpNotification == cNTF_HIJACK;
+    j["buttonRestoreFlag"] = buttonRestoreFlag;
 }

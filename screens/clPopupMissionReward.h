@@ -41,6 +41,7 @@ public:
     bool mNotify(const clNotification& n) override { return mDispatch(*this, n, cHandlers); }
 
     std::string_view ClassName() const override { return "clPopupMissionReward"; }
+    void DescribeState(nlohmann::json& j) const override;
 
     // Keys: as clPopup, and caption, message, buttonAText, rewardAmountText ("@Path#TextMesh"),
     // buttonA ("@Path#clMenuTouchComponent"), coverAnimator ("@Path#Animator"), showDebug.

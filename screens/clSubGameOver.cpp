@@ -228,20 +228,8 @@ void clSubGameOver::mSetButtonsEnabled(bool aEnabled) {
 void clSubGameOver::onFrame() {
     // 1. Result popups of the video, opened here rather than from its callbacks.
     if (pPopMsg.pEnabled) {
-        if (clPopupManager* popups = mPopups()) {
-            if (pPopMsg.pType == enPopMsg::Success)
-                popups->RequestPopupOK(
-                    clPopupManager::POPUP_ID_EARNED_STARS,
-                    clLocStrings::mText(clLocStrings::cLST_POPUP_TITLE_CONGRATULATIONS),
-                    clLocStrings::mText(clLocStrings::cLST_POPUP_MSG_YOU_EARNED),
-                    clLocStrings::mText(clLocStrings::cLST_POPUP_BTN_OK), cRESULT_REEVALUATE, true);
-            else if (pPopMsg.pType == enPopMsg::Fail)
-                popups->RequestPopupOK(
-                    clPopupManager::POPUP_ID_OK_A,
-                    clLocStrings::mText(clLocStrings::cLST_POPUP_TITLE_OOPS),
-                    clLocStrings::mText(clLocStrings::cLST_POPUP_MSG_PLEASE_TRY_AGAIN_LATER),
-                    clLocStrings::mText(clLocStrings::cLST_POPUP_BTN_OK), "", true);
-        }
+        if (pPopMsg.pType == enPopMsg::Success) mEarnedGemsPopup();
+        if (pPopMsg.pType == enPopMsg::Fail) mNoticePopup(clLocStrings::cLST_POPUP_TITLE_OOPS);
         pPopMsg = stPopMsg{};
     }
     // The grab may come a frame after the screen.
@@ -336,12 +324,7 @@ void clSubGameOver::ExecuteGift() {
     nextGiftTime = mNow() + cFREE_GIFT_INTERVALS[static_cast<std::size_t>(turn)];
 
     clPopupEarnedStars::rewardAmount = amount;
-    if (clPopupManager* popups = mPopups())
-        popups->RequestPopupOK(clPopupManager::POPUP_ID_EARNED_STARS,
-                               clLocStrings::mText(clLocStrings::cLST_POPUP_TITLE_CONGRATULATIONS),
-                               clLocStrings::mText(clLocStrings::cLST_POPUP_MSG_YOU_EARNED),
-                               clLocStrings::mText(clLocStrings::cLST_POPUP_BTN_OK),
-                               cRESULT_REEVALUATE, true);
+    mEarnedGemsPopup();
     if (clProfileManager* profile = clGameRefs::pProfileManager.get()) {
         profile->mAddShopTokens(amount);
         profile->mSaveData();
@@ -372,11 +355,20 @@ void clSubGameOver::KillIncentivisedPopup() {
     popupIncentivised_ID = 0;
 }
 
-void clSubGameOver::mErrorPopup() {
+void clSubGameOver::mEarnedGemsPopup() {
+    // Its closing looks at the unlock offer again: the gems may now buy a ball.
+    if (clPopupManager* popups = mPopups())
+        popups->RequestPopupOK(clPopupManager::POPUP_ID_EARNED_STARS,
+                               clLocStrings::mText(clLocStrings::cLST_POPUP_TITLE_CONGRATULATIONS),
+                               clLocStrings::mText(clLocStrings::cLST_POPUP_MSG_YOU_EARNED),
+                               clLocStrings::mText(clLocStrings::cLST_POPUP_BTN_OK),
+                               cRESULT_REEVALUATE, true);
+}
+
+void clSubGameOver::mNoticePopup(const clLocStrings::tText& aCaption) {
     if (clPopupManager* popups = mPopups())
         popups->RequestPopupOK(
-            clPopupManager::POPUP_ID_OK_A,
-            clLocStrings::mText(clLocStrings::cLST_POPUP_TITLE_ERROR),
+            clPopupManager::POPUP_ID_OK_A, clLocStrings::mText(aCaption),
             clLocStrings::mText(clLocStrings::cLST_POPUP_MSG_PLEASE_TRY_AGAIN_LATER),
             clLocStrings::mText(clLocStrings::cLST_POPUP_BTN_OK), "", true);
 }
@@ -468,7 +460,7 @@ void clSubGameOver::NTF_FACE_LIKE(const clNotification& n) {
     if (clAndroidTools::mIsConnected())
         clAndroidTools::mCallFacebook();
     else
-        mErrorPopup();
+        mNoticePopup(clLocStrings::cLST_POPUP_TITLE_ERROR);
 }
 
 void clSubGameOver::NTF_GIFT_BTN(const clNotification& n) {
@@ -481,7 +473,7 @@ void clSubGameOver::NTF_GIFT_BTN(const clNotification& n) {
 void clSubGameOver::NTF_FREE_COINS_BTN(const clNotification& n) {
     (void)n;
     if (!clAndroidTools::mIsConnected()) {
-        mErrorPopup();
+        mNoticePopup(clLocStrings::cLST_POPUP_TITLE_ERROR);
         return;
     }
     currentState = STATE_IDLE;
@@ -537,7 +529,7 @@ void clSubGameOver::UpdateShareImage() {
     const clMainCamera* camera = clGameRefs::pMainCamera && clGameRefs::pMainCamera->pScript
                                      ? clGameRefs::pMainCamera->pScript.get()
                                      : nullptr;
-    engine::Texture* grab = camera ? camera->mSharePictureGrab() : nullptr;
+    engine::Texture* grab = camera && camera->mHasGrab() ? camera->mSharePictureGrab() : nullptr;
     if (!grab) {
         canShareImage = false;
         if (debugOutputEndGameAction) engine::log("Can't share");

@@ -21,6 +21,7 @@
 #include "core/clNotificationCenter.h"
 #include "engine/scene/Ref.h"
 #include "menu/clSubMenu.h"
+#include "profile/clLocStrings.h"
 
 namespace engine {
 class SceneObject;
@@ -173,7 +174,10 @@ public:
 private:
     double mNow() const;
     void mShowOffer(const engine::Ref<engine::SceneObject>& aOffer, bool aShown);
-    void mErrorPopup();
+    // Gems earned, with the amount clPopupEarnedStars::rewardAmount holds.
+    void mEarnedGemsPopup();
+    // "Please try again later" under the caption.
+    void mNoticePopup(const clLocStrings::tText& aCaption);
     // The rewarded video can be offered: requested by the ad manager and loaded.
     bool mVideoRewardReady() const;
     void mWidenFrame();

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/base/Log.h"
@@ -75,6 +76,8 @@ bool Platform::setSaveFolder(const std::filesystem::path& folder, std::string& e
         return false;
     }
     saveFolder_ = folder;
+    // A save cut short by a crash or a kill leaves its temporary file behind.
+    removeStaleTemporaries(folder);
     return true;
 }
 
@@ -128,18 +131,27 @@ int fsyncRetrying(int fd) {
 }
 } // namespace
 
+// Temporary files are "<name>.tmp-XXXXXX" beside the file they become.
+constexpr std::string_view kTempMarker = ".tmp-";
+
 // The new bytes reach the disk in a temporary file before the rename makes them the file, and the
 // folder is synced after the rename so that the new name itself survives a power cut. At every
-// moment the file is either the whole old one or the whole new one.
+// moment the file is either the whole old one or the whole new one. The temporary file gets a
+// fresh name and is created exclusively, so a link planted under any name is never followed.
 bool Platform::writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                          std::string& error) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string pattern = path.string();
+    pattern += kTempMarker;
+    pattern += "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
         error = "cannot write \"" + path.string() + "\": " + std::strerror(errno);
         return false;
     }
+    const std::filesystem::path temp(name.data());
+    ::fchmod(fd, 0644); // what a plain create would give; mkostemp makes it private
     const bool written = writeAll(fd, bytes.data(), bytes.size()) && fsyncRetrying(fd) == 0;
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0; // a full disk may show only here
@@ -175,6 +187,20 @@ bool Platform::writeFile(const std::filesystem::path& path, const std::vector<st
 bool Platform::fileExists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
+}
+
+int Platform::removeStaleTemporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t at = name.rfind(kTempMarker);
+        if (at == std::string::npos || at == 0 || name.size() != at + kTempMarker.size() + 6)
+            continue;
+        // unlink removes a link itself, never what it points at.
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 bool Platform::removeFile(const std::filesystem::path& path, std::string& error) {

@@ -90,7 +90,8 @@ public:
     PlatformKind kind() const { return kind_; }
     void setKind(PlatformKind kind) { kind_ = kind; }
 
-    // The save folder, made if missing; file names below are relative to it.
+    // The save folder, made if missing, cleared of temporary files that interrupted writes left;
+    // file names below are relative to it.
     const std::filesystem::path& saveFolder() const { return saveFolder_; }
     bool setSaveFolder(const std::filesystem::path& folder, std::string& error);
     std::filesystem::path savePath(std::string_view fileName) const {
@@ -103,6 +104,8 @@ public:
                          std::string& error);
     static bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                           std::string& error);
+    // Removes the temporary files of writeFile in a folder; answers how many.
+    static int removeStaleTemporaries(const std::filesystem::path& folder);
     static bool fileExists(const std::filesystem::path& path);
     static bool removeFile(const std::filesystem::path& path, std::string& error);
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <functional>
 #include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 
 #include "engine/runtime/StateSummary.h"
 #include "tests/profile/ProfileTestFixture.h"
@@ -171,28 +173,58 @@ TEST_F(ProfileTest, AnyNonZeroByteIsTrueAndADamagedBallIndexSelectsBallZero) {
     EXPECT_FALSE(again.mGetShopPurchaseState(56));
 }
 
+// Writes past this many bytes fail (EFBIG) while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+std::size_t temporaryFiles(const std::filesystem::path& folder) {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        n += e.path().filename().string().find(".tmp") != std::string::npos;
+    return n;
+}
+
 TEST_F(ProfileTest, ASaveThatCannotHappenSaysSoAndKeepsFileAndMemory) {
     // The profile's name is taken by a folder: nothing can be read or written there.
     std::filesystem::create_directory(file());
     clProfileManager& m = start();
     EXPECT_FALSE(m.pDataExists);
-    EXPECT_EQ(countLog("clProfiles::mSaveData -> Exception: "), 1u);
+    EXPECT_EQ(countLog("ERROR: clProfiles::mSaveData -> Exception: "), 1u)
+        << "a failed save is an error line, so the state summary counts it";
     EXPECT_TRUE(m.mGetTutorial());
     EXPECT_EQ(m.mGetShopIndex(), 0);
-    EXPECT_FALSE(std::filesystem::exists(h.saveFolder() / "profiles.dat.tmp"));
+    EXPECT_EQ(temporaryFiles(h.saveFolder()), 0u);
 
     // A save that fails half-way keeps the last good file, and memory as the game left it.
     h.scene().clear();
     std::filesystem::remove(file());
     clProfileManager& n = start();
     const std::vector<std::uint8_t> good = fileBytes();
-    std::filesystem::create_directory(h.saveFolder() / "profiles.dat.tmp");
     n.mAddShopTokens(40);
-    EXPECT_FALSE(n.mSaveData());
-    EXPECT_EQ(countLog("clProfiles::mSaveData -> Exception: "), 2u);
+    {
+        FileSizeLimit limit(50); // the 92 bytes stop half way
+        EXPECT_FALSE(n.mSaveData());
+    }
+    EXPECT_EQ(countLog("ERROR: clProfiles::mSaveData -> Exception: "), 2u);
     EXPECT_EQ(fileBytes(), good);
     EXPECT_EQ(n.mGetShopTokens(), 40);
-    std::filesystem::remove(h.saveFolder() / "profiles.dat.tmp");
+    EXPECT_EQ(temporaryFiles(h.saveFolder()), 0u);
     EXPECT_TRUE(n.mSaveData());
     EXPECT_EQ(get32(fileBytes(), kTokens), 40);
 }

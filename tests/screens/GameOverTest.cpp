@@ -188,6 +188,29 @@ TEST_F(GameOver, ALaterLaunchOffersItsFirstGiftAfterFiveMinutesInGroupedDigits) 
     EXPECT_EQ(screen->txtCurrency->text(), "1,030") << "grouped after a gift";
 }
 
+TEST_F(GameOver, AWatchedVideoPaysAHundredAndAFailedOneNothingEachWithItsPopupNextFrame) {
+    setGems(30);
+    clSubGameOver* screen = results(1, 0);
+    ASSERT_NE(screen, nullptr);
+    clNotificationCenter::PostNotification(nullptr, "NTF_VIDEO_REWARD_COMPLETE");
+    EXPECT_EQ(profile().mGetShopTokens(), 130);
+    EXPECT_EQ(gemsOnDisk(), 130);
+    EXPECT_EQ(popups().OpenPopupCount(), 0u) << "the callback only schedules";
+    h->frame();
+    auto* earned = newestPopup<clPopupEarnedStars>();
+    ASSERT_NE(earned, nullptr);
+    EXPECT_EQ(earned->amountText->text(), "+100");
+    popups().RemovePopupByID(earned->popupID);
+    h->frame();
+
+    clNotificationCenter::PostNotification(nullptr, "NTF_VIDEO_REWARD_FAILED");
+    h->frame();
+    auto* oops = newestPopup<clPopupOk>();
+    ASSERT_NE(oops, nullptr);
+    EXPECT_EQ(oops->caption->text(), "oops!");
+    EXPECT_EQ(profile().mGetShopTokens(), 130);
+}
+
 TEST_F(GameOver, TheScoreLinesShowTheRunAndTheBestInTheirColours) {
     profile().mSetScore(1234);
     clSubGameOver* screen = results(12, 0);
