@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/GameSetup.h"
 #include "core/clGameData.h"
 #include "core/clGameRefs.h"
@@ -41,7 +43,9 @@ protected:
         if (!backend_) GTEST_SKIP() << "no window can be made here: " << error;
         engine::RuntimeOptions options;
         options.resources = GYROLLA_RESOURCE_DIR;
-        save_ = std::filesystem::temp_directory_path() / "gyrolla-screen-pictures";
+        // A folder of its own: ctest runs the picture tests side by side.
+        save_ = std::filesystem::temp_directory_path() /
+                ("gyrolla-screen-pictures-" + std::to_string(::getpid()));
         std::filesystem::remove_all(save_);
         options.saveFolder = save_;
         runtime_ = std::make_unique<engine::Runtime>(*backend_, options);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/GameSetup.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/sdl/SdlBackend.h"
