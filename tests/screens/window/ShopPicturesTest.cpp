@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
