@@ -7,10 +7,15 @@
 #include "engine/templates/ComponentRegistry.h"
 #include "services/clDesktopPlugin.h"
 #include "services/clIAPManager.h"
+#include "services/clNewsManager.h"
+#include "services/clNewsfeed.h"
 #include "services/clSettings.h"
 
 void registerServicesComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clIAPManager>("clIAPManager");
+    aRegistry.add<clNewsManager>("clNewsManager");
+    aRegistry.add<clNewsfeed>("clNewsfeed");
+    aRegistry.add<clPopupNewsfeed>("clPopupNewsfeed");
 }
 
 void installNativePlugin(engine::Platform& aPlatform) {

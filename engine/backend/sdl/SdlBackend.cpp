@@ -12,12 +12,14 @@
 #include <string_view>
 
 #include "engine/backend/sdl/AlAudioDevice.h"
+#include "engine/backend/sdl/FfmpegVideoDecoder.h"
 #include "engine/backend/sdl/FramePacer.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/InputTranslator.h"
 #include "engine/backend/sdl/ViewLayout.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/VideoPlayer.h"
 
 namespace engine::sdl {
 
@@ -49,6 +51,8 @@ std::string_view keyName(SDL_Keycode key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
         return "Return";
+    case SDLK_F1:
+        return "F1";
     case SDLK_F11:
         return "F11";
     case SDLK_LEFT:
@@ -139,6 +143,7 @@ private:
 // [SECTION] Opening the window
 
 SdlBackend::~SdlBackend() {
+    VideoPlayer::setDecoderFactory(nullptr);
     audio_.reset();
     renderer_.reset(); // its GL objects go while the context is still current
     if (context_) SDL_GL_DeleteContext(context_);
@@ -384,6 +389,8 @@ namespace engine {
 std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options, std::string& error) {
     auto backend = std::make_unique<sdl::SdlBackend>();
     if (!backend->open(options, error)) return nullptr;
+    // Video players in this window get pictures.
+    VideoPlayer::setDecoderFactory([] { return std::make_unique<sdl::FfmpegVideoDecoder>(); });
     return backend;
 }
 
