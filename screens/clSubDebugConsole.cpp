@@ -27,12 +27,14 @@ void clSubDebugConsole::readTemplate(engine::TemplateReader& r) {
 }
 
 void clSubDebugConsole::SpringInComponents() {
+    pShowing = true;
     if (clMenuPositionComponent* p = pMainPivot.get())
         p->SpringToShowingPosition(cMAIN_PIVOT_DELAY);
     AttachShadow();
 }
 
 void clSubDebugConsole::SpringOutComponents() {
+    pShowing = false;
     if (clMenuPositionComponent* p = pMainPivot.get()) p->SpringToHiddenPosition(cMAIN_PIVOT_DELAY);
     RemoveShadow();
 }
@@ -52,6 +54,8 @@ void clSubDebugConsole::NTF_BTN_BACK(const clNotification& n) {
 
 // One pass of the immediate-mode GUI: rows laid from the top of the screen down.
 void clSubDebugConsole::onGui(engine::Gui& gui) {
+    // A console on its way out draws and asks nothing: it would clear the screen after it.
+    if (!pShowing) return;
     const float screenH = static_cast<float>(scene().screenHeight());
     const float scale = screenH / 1024.0f;
     const float width = static_cast<float>(scene().screenWidth()) - 2 * cMARGIN * scale;

@@ -48,6 +48,7 @@ public:
     static inline bool fogState = true;
 
 private:
+    bool pShowing = false; // between springing in and springing out
     void MetaDataTab(engine::Gui& gui, float aScale, float& aTop);
     void DefaultTab(engine::Gui& gui, float aScale, float& aTop);
 
