@@ -197,6 +197,16 @@ void clPopupNewsfeed::mApplyProfilePicture() {
     if (!mApplyProfilePicture(*picture)) return;
     pPicture = std::move(picture);
     clAuxFunctions::mSetTextureOnSpriteRenderer(pPicture.get(), newsFeedImage.get());
+    // The template's size is the room it has; the picture keeps its own proportions in it.
+    if (engine::SpriteRenderer* s = newsFeedImage.get();
+        s && pPicture->width() > 0 && pPicture->height() > 0) {
+        const float aspect =
+            static_cast<float>(pPicture->width()) / static_cast<float>(pPicture->height());
+        if (s->size.x / s->size.y > aspect)
+            s->size.x = s->size.y * aspect;
+        else
+            s->size.y = s->size.x / aspect;
+    }
 }
 
 bool clPopupNewsfeed::mApplyProfilePicture(engine::Texture& aTexture2D) {

@@ -113,7 +113,17 @@ void Gui::face(const Rect& r, std::string_view text, bool on) {
     drawRect(r, kEdge);
     drawRect(Rect{r.x + 1, r.y + 1, r.width - 2, r.height - 2},
              on ? kFaceOn : (held ? kFaceHeld : kFace));
-    label(r, text, controlFontSize, kText, TextAnchor::MiddleCenter);
+    // A text too long for its face is set smaller rather than spilling over the edges.
+    float size = controlFontSize;
+    if (defaultFont_) {
+        measure_.clear();
+        TextStyle style;
+        style.size = size;
+        const float width = defaultFont_->layout(text, style, measure_).x;
+        const float room = r.width - 12;
+        if (width > room && width > 0) size *= room / width;
+    }
+    label(r, text, size, kText, TextAnchor::MiddleCenter);
 }
 
 bool Gui::button(const Rect& rect, std::string_view text) {

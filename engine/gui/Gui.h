@@ -115,6 +115,7 @@ private:
     bool sorted_ = false;
     Pointer pointer_;
     std::vector<ScrollView> scrollViews_;
+    std::vector<GlyphQuad> measure_; // scratch for fitting a control's text
 };
 
 } // namespace engine
