@@ -44,7 +44,7 @@ protected:
         // What an earlier start left: a list, a fetched video nobody has seen, and the popup's
         // picture.
         const std::string tool = std::string(GYROLLA_VIDEOGEN) + " " + (save_ / "video.mp4").string() +
-                                 " --seconds 3 --poster " + (save_ / "newsfeed.jpg").string() +
+                                 " --seconds 3 --fps 10 --poster " + (save_ / "newsfeed.jpg").string() +
                                  " > /dev/null";
         ASSERT_EQ(std::system(tool.c_str()), 0) << tool;
         std::string error;
@@ -155,7 +155,7 @@ TEST_F(NewsfeedPicturesTest, TheWidgetPlaysTheVideoAndThePopupVictoryAndConsoleD
     auto* popup = dynamic_cast<clPopupNewsfeed*>(popups->GetPopupInstanceByID(id));
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->mHasPicture()) << "the stored JPEG";
-    const engine::Texture dialog = picture("popup", 30);
+    const engine::Texture dialog = picture("popup", 12);
     EXPECT_GT(spread(dialog, 260, 470, 500, 640), 0.5f) << "the picture, not a plain card";
     popups->RequestDismissPopUp(id);
 
@@ -171,7 +171,7 @@ TEST_F(NewsfeedPicturesTest, TheWidgetPlaysTheVideoAndThePopupVictoryAndConsoleD
     EXPECT_GT(at(counting, 384, 600).r, 0.9f) << "the white card";
 
     menu->RequestMenuIndex(clMenuManager::SUB_IDX_DEBUG_CONSOLE);
-    const engine::Texture console = picture("console", 60);
+    const engine::Texture console = picture("console", 30);
     ASSERT_NE(dynamic_cast<clSubDebugConsole*>(menu->SubMenu()), nullptr);
     // The toolbar's two tabs: the chosen one blue, the other dark.
     const Color chosen = at(console, 200, 1024 - 108), other = at(console, 580, 1024 - 108);
