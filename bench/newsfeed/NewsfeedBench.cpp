@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"

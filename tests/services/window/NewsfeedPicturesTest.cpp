@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
 #include "core/clGameData.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/sdl/SdlBackend.h"
