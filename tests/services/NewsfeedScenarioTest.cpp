@@ -88,12 +88,14 @@ protected:
         std::fclose(f);
     }
 
-    // One start of the app, long enough for the loading, the downloads and the main menu.
+    // One start of the app, long enough for the loading, the downloads and the main menu. The
+    // downloads take wall-clock time, which a busy test machine stretches, while the headless
+    // frames run as fast as they can: the frame count leaves several seconds of room.
     nlohmann::json start(std::string& aLog) {
         const fs::path state = dir / "state.json";
         fs::remove(state);
         const std::string command =
-            std::string(GYROLLA_EXE) + " --headless --frames 1500 --save-dir " +
+            std::string(GYROLLA_EXE) + " --headless --frames 12000 --save-dir " +
             (dir / "save").string() + " --state " + state.string() + " 2>&1";
         aLog.clear();
         FILE* p = popen(command.c_str(), "r");
