@@ -14,6 +14,8 @@
 #include "presentation/clEffectPool.h"
 #include "presentation/clScreenFader.h"
 #include "profile/clProfileManager.h"
+#include "services/clNewsManager.h"
+#include "services/clSettings.h"
 #include "sound/clSoundManager.h"
 
 namespace {
@@ -124,6 +126,8 @@ void clLoader::mLoad() {
         repeat(!clGameRefs::pAssetManager || clGameRefs::pAssetManager->mPerformCache());
         break;
     case 7:
+        // The newsfeed runs only where the settings name its list's address.
+        if (!clSettings::mNewsfeedListUrl().empty()) mCreateNewsManager();
         next();
         break;
     case 8:
@@ -193,7 +197,10 @@ void clLoader::mCreateMissionSystem() {
 }
 
 void clLoader::mCreateNewsManager() {
-    mCreateManager("Managers/NewsManager", clGameDefs::cPREFAB_MANAGER_NEWS_NAME);
+    if (clGameRefs::pNewsManager) return;
+    if (engine::SceneObject* o =
+            mCreateManager("Managers/NewsManager", clGameDefs::cPREFAB_MANAGER_NEWS_NAME))
+        clGameRefs::pNewsManager = engine::Ref<clNewsManager>(o->getComponent<clNewsManager>());
 }
 
 void clLoader::mFireParticles() {

@@ -283,9 +283,10 @@ void Platform::openLink(const std::string& url) {
     if (!linkOpener_ || !linkOpener_(url)) log("Platform: open link " + url);
 }
 
-std::shared_ptr<Download> Platform::download(const std::string& url) {
+std::shared_ptr<Download> Platform::download(const std::string& url,
+                                             const DownloadOptions& options) {
     if (!downloader_) downloader_ = std::make_unique<CurlDownloader>();
-    return downloader_->start(url);
+    return downloader_->start(url, options);
 }
 
 void Platform::update() {
