@@ -59,8 +59,6 @@ public:
     const stTutorial& mTutorialState() const { return pTutorial; }
     clPlayer* mPlayer() const;
     clDispenser* mDispenser() const;
-    static const char* mName(enPrgCtrl aState);
-    static const char* mName(enTutorialCtrl aState);
 
     void onCreate() override;
     void onStart() override;

@@ -90,10 +90,6 @@ public:
     bool mIsPaused() const { return pPaused; }
     bool mIsTutorial() const { return pTutorial; }
     float mTime() const { return pTime; }
-    static const char* mName(enPrgCtrl aState);
-    static const char* mName(enStartSeq aState);
-    static const char* mName(enResetGame aState);
-    static const char* mName(enMenuCtrl aState);
 
     // [SECTION] Hooks
     bool mNotify(const clNotification& aNotification) override {
