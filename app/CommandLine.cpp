@@ -34,6 +34,8 @@ std::string findResources(const std::string& asked, const std::string& executabl
 const char* usageText() {
     return R"(Usage: gyrolla [options]
   --headless            run without a window or sound (tests, simulation, replays)
+  --simulate            headless, and nothing drawn, not even the GUI: the same game state,
+                        as fast as it goes (implies --headless)
   --frames N            stop after N frames
   --dt SECONDS          fixed frame time (headless default 1/60)
   --size WxH            screen size in pixels (default 768x1024)
@@ -76,6 +78,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             c.version = true;
         else if (a == "--headless")
             c.headless = true;
+        else if (a == "--simulate")
+            c.simulate = c.headless = true;
         else if (a == "--mute")
             c.mute = true;
         else if (a == "--fullscreen")
@@ -134,6 +138,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             return false;
         }
     }
+    if (c.simulate && !c.screenshotFile.empty())
+        return error = "--simulate draws nothing: a --screenshot needs a drawn run", false;
     if (!c.recordFile.empty() && !c.replayFile.empty())
         return error = "--record and --replay do not go together", false;
     return true;

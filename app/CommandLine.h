@@ -9,6 +9,7 @@
 
 struct CommandLine {
     bool headless = false;
+    bool simulate = false;    // headless without drawing or the GUI pass
     std::int64_t frames = -1; // -1: until the window closes
     std::optional<double> dt; // fixed frame time; headless default 1/60
     int width = 768, height = 1024;

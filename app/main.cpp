@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     options.platform = c.platform;
     options.mute = c.mute;
     options.seed = c.seed;
+    options.simulate = c.simulate;
 
     std::unique_ptr<engine::FrameRenderer> pictures; // outlives the backend that draws with it
     auto backend = makeBackend(c, options.resources, pictures, error);

@@ -51,9 +51,16 @@ TEST(CommandLine, ResourcesAreFoundBesideAnInstalledExecutable) {
 
 TEST(CommandLine, RefusesBadValuesWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames", "-3"},    {"--frames"},      {"--dt", "0"},
-        {"--dt", "abc"},       {"--size", "768"}, {"--size", "0x0"},
-        {"--platform", "wii"}, {"--bogus"},       {"--record", "a", "--replay", "b"},
+        {"--frames", "-3"},
+        {"--frames"},
+        {"--dt", "0"},
+        {"--dt", "abc"},
+        {"--size", "768"},
+        {"--size", "0x0"},
+        {"--platform", "wii"},
+        {"--bogus"},
+        {"--record", "a", "--replay", "b"},
+        {"--simulate", "--frames", "10", "--screenshot", "p.png"},
     };
     for (const auto& args : bad) {
         CommandLine c;
@@ -61,6 +68,14 @@ TEST(CommandLine, RefusesBadValuesWithAReason) {
         EXPECT_FALSE(parseCommandLine(args, c, error)) << args[0];
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(CommandLine, SimulateRunsHeadless) {
+    CommandLine c;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine({"--simulate"}, c, error)) << error;
+    EXPECT_TRUE(c.simulate);
+    EXPECT_TRUE(c.headless) << "a simulation opens no window";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "engine/backend/sdl/FramePacer.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/InputTranslator.h"
+#include "engine/backend/sdl/RenderScaler.h"
 #include "engine/backend/sdl/ViewLayout.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
@@ -131,6 +132,7 @@ public:
 
 private:
     bool openAnyContext(const WindowOptions& options, bool& es, std::string& error);
+    void closeContext();
     bool openContext(const WindowOptions& options, Size size, bool es, bool multisample,
                      std::string& error);
     Size windowSize(const WindowOptions& options) const;
@@ -157,9 +159,12 @@ private:
     RectInt view_;
     Size drawable_;
     Texture* capture_ = nullptr;
-    bool shown_ = false;       // the window appears with its first frame
-    bool quitSent_ = false;    // one quit is enough, though the window and the app both say so
-    bool focusPaused_ = false; // a pause was asked for since the focus went
+    bool shown_ = false;           // the window appears with its first frame
+    bool quitSent_ = false;        // one quit is enough, though the window and the app both say so
+    bool focusPaused_ = false;     // a pause was asked for since the focus went
+    bool finishEachFrame_ = false; // the driver's swap does not pace the renderer (offscreen)
+    RenderScaler scaler_;
+    double workStart_ = 0; // when this frame's work began, on the pacer's clock
 };
 
 // [SECTION] Opening the window
@@ -221,11 +226,15 @@ bool SdlBackend::openContext(const WindowOptions& options, Size size, bool es, b
         error = "no OpenGL 3.3 core context";
     }
     if (ok) return true;
+    closeContext();
+    return false;
+}
+
+void SdlBackend::closeContext() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     context_ = nullptr;
     window_ = nullptr;
-    return false;
 }
 
 void SdlBackend::setVsync(bool wanted) {
@@ -240,7 +249,7 @@ void SdlBackend::setVsync(bool wanted) {
 bool SdlBackend::openAnyContext(const WindowOptions& options, bool& es, std::string& error) {
     // Desktop GL first, then GLES (phones, the browser, some drivers); 4× MSAA where it is offered.
     // GYROLLA_GLES=1 skips straight to GLES, to try that path on a desktop.
-    // GYROLLA_MSAA=0 goes without, for software rasterisers where it costs more than it gives.
+    // GYROLLA_MSAA=0 goes without; GYROLLA_MSAA=1 keeps it even on a software renderer.
     const char* forceEs = std::getenv("GYROLLA_GLES");
     const char* msaa = std::getenv("GYROLLA_MSAA");
     const bool onlyEs = forceEs && std::string_view(forceEs) == "1";
@@ -251,12 +260,19 @@ bool SdlBackend::openAnyContext(const WindowOptions& options, bool& es, std::str
     constexpr Attempt kAttempts[] = {{false, true}, {false, false}, {true, true}, {true, false}};
     const Size size = windowSize(options);
     std::string why = "no context was tried";
+    const bool forceMsaa = msaa && std::string_view(msaa) == "1";
     for (const Attempt& a : kAttempts) {
         if ((onlyEs && !a.es) || (noMsaa && a.multisample)) continue;
-        if (openContext(options, size, a.es, a.multisample, why)) {
-            es = a.es;
-            return true;
+        if (!openContext(options, size, a.es, a.multisample, why)) continue;
+        // A renderer on the CPU pays for every sample: there the edges go without (the scaled
+        // world's stretch softens them anyway), unless GYROLLA_MSAA=1 asks for them.
+        if (a.multisample && !forceMsaa &&
+            GlRenderer::isSoftwareRenderer(GlRenderer::rendererName())) {
+            closeContext();
+            continue;
         }
+        es = a.es;
+        return true;
     }
     error = "no OpenGL 3.3 or GLES 3.0 window: " + why;
     return false;
@@ -281,10 +297,19 @@ bool SdlBackend::open(const WindowOptions& options, std::string& error) {
     bool es = false;
     if (!openAnyContext(options, es, error)) return false;
     setVsync(options.vsync);
+    finishEachFrame_ = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
     if (options.icon) setIcon(*options.icon);
 
     renderer_ = std::make_unique<GlRenderer>();
     if (!renderer_->init(es, error)) return false;
+    // The world's render scale: GYROLLA_RENDER_SCALE fixes it; otherwise a software renderer
+    // starts at half and any renderer follows its frame times from there.
+    const bool software = GlRenderer::isSoftwareRenderer(GlRenderer::rendererName());
+    if (const char* fixed = std::getenv("GYROLLA_RENDER_SCALE"))
+        scaler_ = RenderScaler(static_cast<float>(std::atof(fixed)), true);
+    else
+        scaler_ = RenderScaler(software ? RenderScaler::kMinScale : 1.0f);
+    renderer_->setRenderScale(scaler_.scale());
     if (options.mute)
         audio_ = std::make_unique<SilentAudio>();
     else
@@ -306,6 +331,7 @@ void SdlBackend::updateLayout() {
 
 void SdlBackend::beginFrame(FrameInput& in) {
     in.dt = pacer_.tick();
+    workStart_ = clock_.now();
     updateLayout();
     pollEvents(in.events);
     updateLayout(); // a resize among the events counts from this frame on
@@ -325,6 +351,13 @@ void SdlBackend::endFrame() {
         shown_ = true;
     }
     SDL_GL_SwapWindow(window_);
+    // The offscreen driver's swap shows nothing and waits for nothing: without a finish the
+    // renderer queues frame after frame (memory grows, then the next read-back stalls).
+    if (finishEachFrame_) glFinish();
+    // Against the game's budget of a frame at the default rate: a game that asks for more
+    // frames than that still keeps its picture.
+    renderer_->setRenderScale(
+        scaler_.frame(clock_.now() - workStart_, 1.0 / FramePacer::kDefaultRate));
 }
 
 // [SECTION] Events

@@ -52,9 +52,11 @@ protected:
         if (!backend_) GTEST_SKIP() << "no window can be made here: " << error;
         engine::RuntimeOptions options;
         options.resources = GYROLLA_RESOURCE_DIR;
-        // One folder a process: ctest runs the picture tests side by side.
+        // A folder of each test's own: ctest runs the tests of this program side by side.
         save_ = std::filesystem::temp_directory_path() /
-                ("gyrolla-screen-pictures-" + std::to_string(::getpid()));
+                ("gyrolla-screen-pictures-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(save_);
         options.saveFolder = save_;
         runtime_ = std::make_unique<engine::Runtime>(*backend_, options);
