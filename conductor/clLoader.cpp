@@ -1,5 +1,7 @@
 #include "conductor/clLoader.h"
 
+#include <nlohmann/json.hpp>
+
 #include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
@@ -18,6 +20,16 @@
 #include "services/clSettings.h"
 #include "sound/clSoundManager.h"
 
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clLoader::enPrgCtrl, {{clLoader::enPrgCtrl::Null, "Null"},
+    {clLoader::enPrgCtrl::Login, "Login"}, {clLoader::enPrgCtrl::Title, "Title"},
+    {clLoader::enPrgCtrl::Logo, "Logo"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(clLoader::enTitleCtrl, {{clLoader::enTitleCtrl::Null, "Null"},
+    {clLoader::enTitleCtrl::FadeIn, "FadeIn"}, {clLoader::enTitleCtrl::Load, "Load"},
+    {clLoader::enTitleCtrl::FadeOut, "FadeOut"}})
+// clang-format on
+
 namespace {
 constexpr int kFadeDepth = -10;
 const engine::Color kBlack(0, 0, 0, 1);
@@ -26,8 +38,8 @@ const engine::Color kBlack(0, 0, 0, 1);
 void clLoader::onCreate() {
     clGameRefs::pLoader = engine::Ref<clLoader>(this);
     engine::StateSummary::instance().add("clLoader", [this](nlohmann::json& j) {
-        j["pPrgCtrl"] = mName(pPrgCtrl);
-        j["pTitleCtrl"] = mName(pTitleCtrl);
+        j["pPrgCtrl"] = pPrgCtrl;
+        j["pTitleCtrl"] = pTitleCtrl;
         j["pLoadStep"] = {{"pInner", pLoadStep.pInner}, {"pOuter", pLoadStep.pOuter}};
     });
 }
@@ -226,32 +238,4 @@ void clLoader::mFireParticle(std::string_view aParticle) {
         o->transform().setParent(
             clGameRefs::pPlayfield->mGetParentFolder(clGameDefs::cGAME_ELEMENT_PARTICLE), true);
     o->transform().setPosition(engine::Vec3(0, 0, -50));
-}
-
-const char* clLoader::mName(enPrgCtrl aState) {
-    switch (aState) {
-    case enPrgCtrl::Null:
-        return "Null";
-    case enPrgCtrl::Login:
-        return "Login";
-    case enPrgCtrl::Title:
-        return "Title";
-    case enPrgCtrl::Logo:
-        return "Logo";
-    }
-    return "Null";
-}
-
-const char* clLoader::mName(enTitleCtrl aState) {
-    switch (aState) {
-    case enTitleCtrl::Null:
-        return "Null";
-    case enTitleCtrl::FadeIn:
-        return "FadeIn";
-    case enTitleCtrl::Load:
-        return "Load";
-    case enTitleCtrl::FadeOut:
-        return "FadeOut";
-    }
-    return "Null";
 }

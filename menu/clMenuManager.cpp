@@ -23,26 +23,17 @@ constexpr const char* cSUMMARY_SECTION = "clMenuManager";
 constexpr std::string_view cOBSERVED[] = {"NTF_GO_PREVIOUS", "NTF_GO_MAIN_MENU",
                                           "NTF_CLEAR_ALL_MENUS", "NTF_NEWSFEED_RESULT"};
 
-const char* mStateName(clMenuManager::STATE aState) {
-    switch (aState) {
-    case clMenuManager::STATE::NOT_INITIALIZED:
-        return "NOT_INITIALIZED";
-    case clMenuManager::STATE::INITIALIZE:
-        return "INITIALIZE";
-    case clMenuManager::STATE::IDLE:
-        return "IDLE";
-    case clMenuManager::STATE::TRANSITION_OUT:
-        return "TRANSITION_OUT";
-    case clMenuManager::STATE::TRANSITION_IN:
-        return "TRANSITION_IN";
-    case clMenuManager::STATE::OFFLINE:
-        return "OFFLINE";
-    case clMenuManager::STATE::WAITING:
-        return "WAITING";
-    }
-    return "?";
-}
 } // namespace
+
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clMenuManager::STATE, {
+    {clMenuManager::STATE::NOT_INITIALIZED, "NOT_INITIALIZED"},
+    {clMenuManager::STATE::INITIALIZE, "INITIALIZE"}, {clMenuManager::STATE::IDLE, "IDLE"},
+    {clMenuManager::STATE::TRANSITION_OUT, "TRANSITION_OUT"},
+    {clMenuManager::STATE::TRANSITION_IN, "TRANSITION_IN"},
+    {clMenuManager::STATE::OFFLINE, "OFFLINE"}, {clMenuManager::STATE::WAITING, "WAITING"}})
+// clang-format on
 
 // [SECTION] Requests
 
@@ -117,7 +108,7 @@ void clMenuManager::onCreate() {
 }
 
 void clMenuManager::Describe(nlohmann::json& j) const {
-    j["pCurrentState"] = mStateName(pCurrentState);
+    j["pCurrentState"] = pCurrentState;
     j["activeSubMenuIndex"] = activeSubMenuIndex;
     j["previousSubMenuIndex"] = previousSubMenuIndex;
     j["requestedMenuIndexBuffer"] = requestedMenuIndexBuffer;
