@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libepoxy-dev libopenal-dev libstb-dev libglm-dev nlohmann-json3-dev
   libpng-dev libjpeg-dev libfreetype-dev
   libcurl4-openssl-dev libvorbis-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev llvm
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 xvfb xauth python3
 )
 
