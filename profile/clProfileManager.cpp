@@ -262,6 +262,22 @@ bool clProfileManager::mGetProductsAvailableForPurchase() const {
     return false;
 }
 
+bool clProfileManager::mPurchaseProduct(std::int32_t aID, std::int32_t aCost, bool aSelect) {
+    if (aID < 0 || aID >= cPRODUCTS || aCost < 0) {
+        engine::logError("clProfileManager::mPurchaseProduct: no ball " + std::to_string(aID) +
+                         " at " + std::to_string(aCost) + " gems");
+        return false;
+    }
+    clProfileManagerDefs::stShop shop = mGetShopData();
+    if (shop.pTokens < aCost) return false;
+    shop.pProduct[static_cast<std::size_t>(aID)] = true;
+    shop.pTokens -= aCost;
+    if (aSelect) shop.pIndex = aID;
+    mSetShopData(shop);
+    mSaveData(); // a failed save has said why; the next save writes the purchase
+    return true;
+}
+
 std::int32_t clProfileManager::mGetRandomProductForPurchase() const {
     std::array<std::int32_t, clGameDefs::cNUMBER_PRODUCTS> locked{};
     int count = 0;

@@ -212,6 +212,43 @@ bool Platform::removeFile(const std::filesystem::path& path, std::string& error)
     return true;
 }
 
+std::filesystem::path Platform::picturesFolder() const {
+    return picturesFolder_.empty() ? xdgPicturesFolder() : picturesFolder_;
+}
+
+// As xdg-user-dir reads it: the environment first, then the user's user-dirs.dirs, whose lines
+// look like XDG_PICTURES_DIR="$HOME/Pictures" (only $HOME is expanded there).
+std::filesystem::path Platform::xdgPicturesFolder() {
+    const char* home = std::getenv("HOME");
+    const std::string homeDir = home && *home ? home : "";
+    if (const char* v = std::getenv("XDG_PICTURES_DIR"); v && *v == '/') return v;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::path dirs;
+    if (config && *config == '/')
+        dirs = std::filesystem::path(config) / "user-dirs.dirs";
+    else if (!homeDir.empty())
+        dirs = std::filesystem::path(homeDir) / ".config" / "user-dirs.dirs";
+    std::ifstream in(dirs);
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (in && std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) continue;
+        const std::size_t end = line.find('"', key.size());
+        if (end == std::string::npos) break;
+        std::string value = line.substr(key.size(), end - key.size());
+        if (value.rfind("$HOME", 0) == 0) {
+            if (homeDir.empty()) break;
+            value = homeDir + value.substr(5);
+        }
+        // A folder set to the home itself means "no pictures folder" to the desktop's tools.
+        if (value.empty() || value.front() != '/' || value == homeDir || value == homeDir + "/")
+            break;
+        return value;
+    }
+    if (homeDir.empty()) return {};
+    return std::filesystem::path(homeDir) / "Pictures";
+}
+
 void Platform::openLink(const std::string& url) {
     openedLinks_.push_back(url);
     if (!linkOpener_ || !linkOpener_(url)) log("Platform: open link " + url);

@@ -109,6 +109,12 @@ public:
     static bool fileExists(const std::filesystem::path& path);
     static bool removeFile(const std::filesystem::path& path, std::string& error);
 
+    // The user's pictures folder: the XDG pictures directory ($XDG_PICTURES_DIR, else the one in
+    // user-dirs.dirs), else ~/Pictures; empty when there is no home. Tests point it elsewhere.
+    std::filesystem::path picturesFolder() const;
+    void setPicturesFolder(std::filesystem::path folder) { picturesFolder_ = std::move(folder); }
+    static std::filesystem::path xdgPicturesFolder();
+
     // Opens a web page or store link outside the game.
     void openLink(const std::string& url);
     void setLinkOpener(std::function<bool(const std::string&)> opener) {
@@ -135,6 +141,7 @@ public:
 private:
     PlatformKind kind_ = PlatformKind::Desktop;
     std::filesystem::path saveFolder_;
+    std::filesystem::path picturesFolder_; // empty: the user's own
     std::function<bool(const std::string&)> linkOpener_;
     std::vector<std::string> openedLinks_;
     std::unique_ptr<Downloader> downloader_;

@@ -422,3 +422,38 @@ TEST_F(ProfileTest, StateSummaryShowsTheProfileOfTheNewestManager) {
 }
 
 } // namespace
+
+namespace {
+
+// A purchase is one write of the shop data and goes to the file at once, so it survives a
+// restart; one that cannot be paid changes nothing.
+TEST_F(ProfileTest, APurchaseIsSavedAtOnceAndSurvivesARestart) {
+    struct Case {
+        const char* what;
+        std::int32_t ball, cost, tokensBefore;
+        bool select, bought;
+        std::int32_t tokensAfter, indexAfter;
+    };
+    const Case cases[] = {
+        {"bought and chosen", 17, 100, 250, true, true, 150, 17},
+        {"the exact price", 17, 100, 100, true, true, 0, 17},
+        {"given, not chosen", 17, 0, 0, false, true, 0, 0},
+        {"a gem short", 17, 100, 99, true, false, 99, 0},
+        {"no such ball", 56, 0, 250, true, false, 250, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.scene().clear();
+        std::filesystem::remove(file());
+        clProfileManager& m = start();
+        m.mSetShopTokens(c.tokensBefore);
+        EXPECT_EQ(m.mPurchaseProduct(c.ball, c.cost, c.select), c.bought);
+        clProfileManager& again = restart();
+        EXPECT_EQ(again.mGetShopPurchaseState(17), c.bought);
+        // An unpaid attempt saved nothing, so the balance on file is the start's.
+        EXPECT_EQ(again.mGetShopTokens(), c.bought ? c.tokensAfter : 0);
+        EXPECT_EQ(again.mGetShopIndex(), c.indexAfter);
+    }
+}
+
+} // namespace
