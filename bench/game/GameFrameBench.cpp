@@ -57,7 +57,8 @@ void BM_BusyRunFrame(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    h.queue(engine::InputEvent::touch(engine::InputEventType::TouchDown, 0, engine::Vec2(384, 300)));
+    h.queue(
+        engine::InputEvent::touch(engine::InputEventType::TouchDown, 0, engine::Vec2(384, 300)));
     h.runFrames(60 * 12);
     clGameManager::sAutoPlay = false;
     bench::traceAllocations(bench::tracedAllocationsWanted());

@@ -108,6 +108,11 @@ public:
     static int removeStaleTemporaries(const std::filesystem::path& folder);
     static bool fileExists(const std::filesystem::path& path);
     static bool removeFile(const std::filesystem::path& path, std::string& error);
+    // Moves the files of an older save folder into `folder`, keeping any that `folder` already
+    // has, and removes the older folder once it is empty. The number of files moved; nothing
+    // happens without an older folder.
+    static int adoptOlderSaves(const std::filesystem::path& older,
+                               const std::filesystem::path& folder);
 
     // The user's pictures folder: the XDG pictures directory ($XDG_PICTURES_DIR, else the one in
     // user-dirs.dirs), else ~/Pictures; empty when there is no home. Tests point it elsewhere.

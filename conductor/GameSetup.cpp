@@ -46,7 +46,7 @@ void registerCoreComponents(engine::ComponentRegistry& r) {
 void nameLayers(engine::Layers& layers) {
     for (const char* name : {clGameDefs::cLAYERMASK_GROUND, clGameDefs::cLAYERMASK_SOLID,
                              clGameDefs::cLAYERMASK_PLAYER, clGameDefs::cLAYERMASK_ENEMY,
-                             clGameDefs::cLAYERMASK_TRIGGER, "SwipeControl", "UI", "Menu", "Share"})
+                             clGameDefs::cLAYERMASK_TRIGGER, "SwipeControl", "UI", "Menu", "Share", "HUD"})
         layers.index(name);
 }
 
