@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
 
