@@ -1,13 +1,12 @@
-#include "core/clGameManager.h"
+#include "conductor/clGameManager.h"
 
 #include <memory>
 #include <string>
 
-#include "core/clEngine.h"
+#include "conductor/clEngine.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
 #include "core/clGameRefs.h"
-#include "core/clHUD.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/StateSummary.h"
@@ -20,6 +19,7 @@
 #include "playfield/clAssetManager.h"
 #include "playfield/clPlayer.h"
 #include "playfield/clPlayfield.h"
+#include "presentation/clHUD.h"
 #include "presentation/clMainCamera.h"
 #include "presentation/clScreenFader.h"
 #include "profile/clProfileManager.h"

@@ -1,8 +1,8 @@
-#include "core/clLoader.h"
+#include "conductor/clLoader.h"
 
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "core/clMonoBase.h"
 #include "engine/base/Log.h"

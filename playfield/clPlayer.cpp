@@ -6,11 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "conductor/clEngine.h"
+#include "conductor/clGameManager.h"
 #include "core/clAuxFunctions.h"
-#include "core/clEngine.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"

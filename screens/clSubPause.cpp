@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/templates/TemplateReader.h"
 #include "menu/clMenuManager.h"

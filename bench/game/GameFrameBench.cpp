@@ -9,8 +9,8 @@
 
 #include "bench/support/AllocationCounter.h"
 
-#include "core/GameSetup.h"
-#include "core/clGameManager.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
 

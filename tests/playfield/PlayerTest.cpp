@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/headless/Harness.h"

@@ -1,6 +1,6 @@
 // The pause screen: it comes while the game's clock stands still, and its button resumes.
 #include "ScreenFixture.h"
-#include "core/clEngine.h"
+#include "conductor/clEngine.h"
 #include "core/clGameData.h"
 #include "core/clNotificationCenter.h"
 #include "engine/scene/Scene.h"

@@ -3,7 +3,7 @@
 // menu camera's view and the stretched menu pivots follow the shape, at start and when the
 // window is resized while the game runs.
 #include "ScreenFixture.h"
-#include "core/clEngine.h"
+#include "conductor/clEngine.h"
 #include "playfield/clPlayer.h"
 #include "presentation/clMainCamera.h"
 

@@ -9,14 +9,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-
 #include <unistd.h>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
-#include "core/clHUD.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
@@ -29,6 +27,7 @@
 #include "menu/clPopupManager.h"
 #include "missions/clMissionSystem.h"
 #include "playfield/clHazard.h"
+#include "presentation/clHUD.h"
 #include "presentation/clMainCamera.h"
 #include "profile/clProfileManager.h"
 #include "screens/clSubGameOver.h"
