@@ -25,13 +25,13 @@ inline std::string textOf(const std::uint8_t* data, std::size_t size) {
     return size ? std::string(reinterpret_cast<const char*>(data), size) : std::string{};
 }
 
-// A headless bench with every game component registered, made on first use and kept; log lines
-// stay in the capture (which is bounded) and off the terminal.
+// A headless bench with every game component registered, made on first use and kept to the end
+// of the process on purpose: torn down among the other statics at exit, its scene would outlive
+// the reference table it uses. Log lines stay in the capture (which is bounded), off the terminal.
 inline engine::Harness& bench() {
-    static std::unique_ptr<engine::Harness> h = [] {
+    static engine::Harness* h = [] {
         engine::LogCapture::instance().setEcho(false);
-        engine::HarnessOptions o;
-        auto made = std::make_unique<engine::Harness>(o);
+        auto* made = new engine::Harness(engine::HarnessOptions{});
         gyrolla::registerGameComponents(made->runtime());
         return made;
     }();

@@ -36,6 +36,7 @@ run_one() {
   mkdir -p "$dir/corpus" "$dir/artifacts"
   # shellcheck disable=SC2046
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-libraries.supp:print_suppressions=0" \
     "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
     -max_len="$(max_len "$name")" -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
     "$dir/corpus" "fuzz/corpus/$name" "fuzz/regressions/$name" $(extra_seeds "$name") \

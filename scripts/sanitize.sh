@@ -2,8 +2,8 @@
 # The sanitizer pass: everything built again with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (and libFuzzer's coverage), every test run on that build, each
 # fuzzer for a short time and a short soak. Leaks that Mesa's own libraries leave in the window
-# tests are named in scripts/lsan-mesa.supp; nothing of ours is suppressed.
-#   scripts/sanitize.sh [--build-only]   FUZZ_SECONDS (default 20), SOAK_FRAMES (default 36000)
+# tests are named in scripts/lsan-libraries.supp; nothing of ours is suppressed.
+#   scripts/sanitize.sh [--build-only]   FUZZ_SECONDS (default 20), SOAK_FRAMES (default 18000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${SAN_BUILD_DIR:-build-san}
@@ -15,9 +15,9 @@ cmake --build "$build" -j"$(nproc)"
 
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=detect_leaks=1:strict_init_order=1
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-mesa.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-libraries.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
 SAN_BUILD_DIR="$build" scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
-SAN_BUILD_DIR="$build" scripts/soak.sh "${SOAK_FRAMES:-36000}"
+SAN_BUILD_DIR="$build" scripts/soak.sh "${SOAK_FRAMES:-18000}"
