@@ -51,6 +51,9 @@ const char* usageText() {
                         by the software OpenGL driver)
   --start-time TICKS    headless wall clock start (100 ns ticks since 0001-01-01)
   --seed N              seed of the shared random generator (default 12345)
+  --monkey SEED         a careless player from a seed: random taps, holds, drags, keys,
+                        pauses and focus losses (soak tests); says so when the game stops
+                        answering
   --resources DIR       the resource folder (default: the one installed with the game)
   --mute                no sound
   --fullscreen          start in fullscreen (F11 toggles)
@@ -132,6 +135,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             if (!number(v, ticks) || ticks < 0)
                 return error = "--start-time takes ticks, not \"" + v + "\"", false;
             c.startTicks = ticks;
+        } else if (a == "--monkey") {
+            if (!value(v)) return false;
+            std::uint32_t seed = 0;
+            if (!number(v, seed))
+                return error = "--monkey takes a whole number, not \"" + v + "\"", false;
+            c.monkey = seed;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             if (!number(v, c.seed))

@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameEntry.h"
+#include "app/Monkey.h"
 #include "core/clGameDefs.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
@@ -156,6 +157,12 @@ int main(int argc, char** argv) {
     engine::RunOptions run;
     run.maxFrames = c.frames;
     run.script = c.inputFile.empty() ? nullptr : &script;
+    std::unique_ptr<Monkey> monkey;
+    if (c.monkey) {
+        if (run.script) return fail("gyrolla: --monkey plays instead of --input, not with it", 2);
+        monkey = std::make_unique<Monkey>(*c.monkey, c.width, c.height);
+        run.script = &monkey->script();
+    }
     run.recordPath = c.recordFile;
     run.replayPath = c.replayFile;
     bool captured = false;
@@ -171,6 +178,12 @@ int main(int argc, char** argv) {
             backend->captureNextFrame(&screenshot);
             captured = true;
         }
+    }
+    if (monkey) {
+        run.afterFrame = [&monkey, next = std::move(run.afterFrame)](engine::Runtime& rt) {
+            if (next) next(rt);
+            monkey->afterFrame(rt);
+        };
     }
     engine::runFrames(*backend, runtime, run);
 

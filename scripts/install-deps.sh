@@ -9,6 +9,7 @@ packages=(
   libpng-dev libjpeg-dev libfreetype-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcurl4-openssl-dev libvorbis-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev llvm
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 xvfb xauth python3
 )
 
