@@ -86,21 +86,5 @@ bool clDesktopShare::mDeliver(engine::Platform& aPlatform, const std::filesystem
 }
 
 bool clDesktopShare::mIsWebAddress(const std::string& aUrl) {
-    std::string lower(aUrl.size(), '\0');
-    std::transform(aUrl.begin(), aUrl.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    std::size_t rest = 0;
-    if (lower.rfind("https://", 0) == 0)
-        rest = 8;
-    else if (lower.rfind("http://", 0) == 0)
-        rest = 7;
-    else
-        return false;
-    // A host must follow, and no blank or control character anywhere: the opener hands the
-    // address on to other programs whole.
-    if (rest >= aUrl.size() || aUrl[rest] == '/' || aUrl[rest] == '?' || aUrl[rest] == '#')
-        return false;
-    for (unsigned char c : aUrl)
-        if (c <= 0x20 || c == 0x7f) return false;
-    return true;
+    return engine::Platform::isWebAddress(aUrl);
 }

@@ -1,5 +1,7 @@
 #include "engine/platform/Platform.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -278,7 +280,33 @@ std::filesystem::path Platform::xdgPicturesFolder() {
     return std::filesystem::path(homeDir) / "Pictures";
 }
 
+bool Platform::isWebAddress(const std::string& aUrl) {
+    std::string lower(aUrl.size(), '\0');
+    std::transform(aUrl.begin(), aUrl.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::size_t rest = 0;
+    if (lower.rfind("https://", 0) == 0)
+        rest = 8;
+    else if (lower.rfind("http://", 0) == 0)
+        rest = 7;
+    else
+        return false;
+    // A host must follow, and no blank or control character anywhere: the opener hands the
+    // address on to other programs whole.
+    if (rest >= aUrl.size() || aUrl[rest] == '/' || aUrl[rest] == '?' || aUrl[rest] == '#')
+        return false;
+    for (unsigned char c : aUrl)
+        if (c <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
 void Platform::openLink(const std::string& url) {
+    // Links come from settings files and downloaded lists: the desktop's opener would run
+    // whatever another scheme names.
+    if (!isWebAddress(url)) {
+        logError("Platform: \"" + url + "\" is not an http or https address; not opened");
+        return;
+    }
     openedLinks_.push_back(url);
     if (!linkOpener_ || !linkOpener_(url)) log("Platform: open link " + url);
 }

@@ -139,8 +139,10 @@ public:
     void setPicturesFolder(std::filesystem::path folder) { picturesFolder_ = std::move(folder); }
     static std::filesystem::path xdgPicturesFolder();
 
-    // Opens a web page or store link outside the game.
+    // Opens a web page or store link outside the game: http and https addresses only.
     void openLink(const std::string& url);
+    // "http://" or "https://" (any case), a host, and no blank or control character.
+    static bool isWebAddress(const std::string& url);
     void setLinkOpener(std::function<bool(const std::string&)> opener) {
         linkOpener_ = std::move(opener);
     }

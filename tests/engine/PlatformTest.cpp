@@ -111,10 +111,17 @@ TEST(Platform, NativeCallsGoToTheInstalledPluginByName) {
     EXPECT_EQ(LogCapture::instance().errors(), 2u);
 }
 
-TEST(Platform, LinksAreRecordedAndTheWallClockIsInTicks) {
+TEST(Platform, OnlyWebLinksAreOpenedAndTheWallClockIsInTicks) {
     Platform p;
-    p.openLink("https://example.invalid/page");
-    ASSERT_EQ(p.openedLinks().size(), 1u);
+    LogCapture::instance().reset();
+    for (const char* url : {"https://example.invalid/page", "HTTP://example.invalid"})
+        p.openLink(url);
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "", "https://",
+                            "https://example.invalid/a b", "steam://run/1"})
+        p.openLink(url);
+    ASSERT_EQ(p.openedLinks(),
+              (std::vector<std::string>{"https://example.invalid/page", "HTTP://example.invalid"}));
+    EXPECT_EQ(LogCapture::instance().errors(), 6u);
     // 2026-01-01 00:00 UTC.
     const CalendarTime t = localCalendar(639028224000000000LL);
     EXPECT_GE(t.year, 2025);
