@@ -93,4 +93,8 @@ void CurlDownloader::poll() {
     }
 }
 
+std::unique_ptr<Downloader> makeDefaultDownloader() {
+    return std::make_unique<CurlDownloader>();
+}
+
 } // namespace engine

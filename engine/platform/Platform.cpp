@@ -64,6 +64,20 @@ CalendarTime localCalendar(std::int64_t ticks) {
             static_cast<int>((unixTicks / 10'000) % 1000)};
 }
 
+namespace {
+std::function<void()>& fileChangedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+void fileChanged() {
+    if (fileChangedHook()) fileChangedHook()();
+}
+} // namespace
+
+void Platform::setFileChangedHook(std::function<void()> hook) {
+    fileChangedHook() = std::move(hook);
+}
+
 Platform::Platform() = default;
 Platform::~Platform() = default;
 
@@ -169,6 +183,7 @@ bool Platform::writeFile(const std::filesystem::path& path, const std::vector<st
         error = "cannot sync the folder of \"" + path.string() + "\": " + std::strerror(syncErrno);
         return false;
     }
+    fileChanged();
     return true;
 }
 
@@ -183,6 +198,7 @@ bool Platform::removeFile(const std::filesystem::path& path, std::string& error)
         error = ec.message();
         return false;
     }
+    fileChanged();
     return true;
 }
 
@@ -192,7 +208,7 @@ void Platform::openLink(const std::string& url) {
 }
 
 std::shared_ptr<Download> Platform::download(const std::string& url) {
-    if (!downloader_) downloader_ = std::make_unique<CurlDownloader>();
+    if (!downloader_) downloader_ = makeDefaultDownloader();
     return downloader_->start(url);
 }
 

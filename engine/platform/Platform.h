@@ -52,6 +52,7 @@ public:
 
 private:
     friend class CurlDownloader;
+    friend class FetchDownloader;
     friend class Platform;
     State state_ = State::Running;
     std::vector<std::uint8_t> bytes_;
@@ -67,6 +68,9 @@ public:
     // Moves every running download along without waiting.
     virtual void poll() = 0;
 };
+
+// The build's own downloader: libcurl on the desktop, the browser's fetch on the web.
+std::unique_ptr<Downloader> makeDefaultDownloader();
 
 // libcurl's multi interface: many transfers, each polled once a frame.
 class CurlDownloader : public Downloader {
@@ -105,6 +109,9 @@ public:
                           std::string& error);
     static bool fileExists(const std::filesystem::path& path);
     static bool removeFile(const std::filesystem::path& path, std::string& error);
+    // Called after every file that was written or removed: a backend whose files live in memory
+    // until flushed (the browser's) writes them through from here. Empty: nothing to do.
+    static void setFileChangedHook(std::function<void()> hook);
 
     // Opens a web page or store link outside the game.
     void openLink(const std::string& url);
