@@ -87,7 +87,7 @@ const button = (s, name) => (s.clMenuTouchComponent || []).find((b) => b.name ==
   b.active && b.isInputEnabled && b.touchEventsEnabled);
 const onMainMenu = (s) => s.clMenuManager && s.clMenuManager.pSubMenu &&
   s.clMenuManager.pSubMenu.class === 'clSubMain' && s.clMenuManager.pCurrentState === 'IDLE' &&
-  button(s, 'PlayArea');
+  s.clGameManager.pMainMenu === 'Idle' && button(s, 'PlayArea'); // faded in: taps count
 const player = (s) => s.clGameData.pPlayer;
 
 // Taps a menu button where the game says it is (its screen rectangle: game pixels from the
@@ -156,7 +156,8 @@ async function main() {
     await check('a tap on the play area starts a run, and the ball circles', async () => {
       await tapButton(page, 'PlayArea');
       // The first run is the tutorial's: its button lets the ball go.
-      await waitFor(page, 'the tutorial\'s button', (s) => button(s, 'GotIt'), 20000);
+      await waitFor(page, 'the tutorial\'s button', (s) => button(s, 'GotIt') &&
+        s.clMenuManager.pSubMenu.state.buttonShown, 20000);
       await tapButton(page, 'GotIt');
       await waitFor(page, 'the run to start', (s) => s.clGameData.pGame.pMode === 'Normal' &&
         s.clGameData.pGame.pRunning && player(s).pMove, 20000);

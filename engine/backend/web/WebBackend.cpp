@@ -25,17 +25,18 @@
 
 // [SECTION] The page's own calls
 
+// clang-format off
 // The page's top-left corner of the canvas, so that events on the window can be placed on it.
 EM_JS(void, gyrolla_canvas_origin, (const char* selector, double* x, double* y), {
     var canvas = document.querySelector(UTF8ToString(selector));
-    var r = canvas ? canvas.getBoundingClientRect() : {left : 0, top : 0};
+    var r = canvas ? canvas.getBoundingClientRect() : {left: 0, top: 0};
     HEAPF64[x >> 3] = r.left;
     HEAPF64[y >> 3] = r.top;
 });
 
 // Browsers start sound only from a player's gesture: a touch's end, a click, a key.
 EM_JS(void, gyrolla_resume_audio, (), {
-    if (typeof AL != = 'undefined' && AL.currentCtx&& AL.currentCtx.audioCtx.state != = 'running')
+    if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state !== 'running')
         AL.currentCtx.audioCtx.resume();
 });
 
@@ -43,8 +44,7 @@ EM_JS(void, gyrolla_resume_audio, (), {
 // are gathered into one more write after it. `Module.gyrollaSaves` tells the page (and the
 // tests) whether everything has reached the database.
 EM_JS(void, gyrolla_flush_saves, (), {
-    var s =
-        Module.gyrollaSaves || (Module.gyrollaSaves = {busy : false, again : false, flushed : 0});
+    var s = Module.gyrollaSaves || (Module.gyrollaSaves = {busy: false, again: false, flushed: 0});
     if (s.busy) {
         s.again = true;
         return;
@@ -81,13 +81,15 @@ EM_JS(void, gyrolla_open_save_folder, (const char* folder, int ready), {
 });
 
 // A phone or tablet: the page can be touched.
-EM_JS(int, gyrolla_touch_screen, (),
-      { return (navigator.maxTouchPoints || 0) > 0 || 'ontouchstart' in window ? 1 : 0; });
+EM_JS(int, gyrolla_touch_screen, (), {
+    return (navigator.maxTouchPoints || 0) > 0 || 'ontouchstart' in window ? 1 : 0;
+});
 
 EM_JS(int, gyrolla_open_link, (const char* url), {
     var w = window.open(UTF8ToString(url), '_blank', 'noopener');
     return w ? 1 : 0;
 });
+// clang-format on
 
 namespace engine::web {
 
