@@ -84,7 +84,7 @@ async function waitFor(page, what, test, timeoutMs) {
 
 // A button that takes a touch now.
 const button = (s, name) => (s.clMenuTouchComponent || []).find((b) => b.name === name &&
-  b.active && b.isInputEnabled && b.touchEventsEnabled);
+  b.active && b.isInputEnabled && b.touchEventsEnabled && b.screenRect);
 const onMainMenu = (s) => s.clMenuManager && s.clMenuManager.pSubMenu &&
   s.clMenuManager.pSubMenu.class === 'clSubMain' && s.clMenuManager.pCurrentState === 'IDLE' &&
   s.clGameManager.pMainMenu === 'Idle' && button(s, 'PlayArea'); // faded in: taps count
@@ -93,8 +93,7 @@ const player = (s) => s.clGameData.pPlayer;
 // Taps a menu button where the game says it is (its screen rectangle: game pixels from the
 // bottom left of the canvas), as a finger would.
 async function tapButton(page, name) {
-  const b = button(await state(page), name);
-  assert.ok(b, `no button ${name} on screen`);
+  const b = button(await waitFor(page, `the button ${name}`, (s) => button(s, name), 10000), name);
   const [x, y, w, h] = b.screenRect;
   const at = await page.evaluate(([cx, cy]) => {
     const canvas = document.getElementById('canvas');
@@ -178,6 +177,7 @@ async function main() {
       const ended = await waitFor(page, 'the run to end', (s) => player(s).pKilled, 60000);
       await page.touchscreen.touchEnd();
       score = ended.clGameData.pProperties.pScore;
+      assert.ok(score > 0, 'the run scored nothing');
       // The results come up after the ball's burst and the fade.
       await sleep(4000);
       await page.screenshot({ path: path.join(shots, 'results.png') });
