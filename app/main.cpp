@@ -1,5 +1,6 @@
 // gyrolla: wires a backend (a window, or headless) to the engine and the game, runs the frames
 // and writes what was asked for at the end (state summary, screenshot).
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -66,6 +67,8 @@ bool saveScreenshot(const engine::Texture& picture, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write should fail and take the save's error path, not end the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     CommandLine c;
     std::string error;
     if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), c, error))

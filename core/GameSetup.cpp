@@ -17,6 +17,7 @@
 #include "engine/runtime/StateSummary.h"
 #include "menu/MenuComponents.h"
 #include "menu/TouchComponents.h"
+#include "missions/MissionComponents.h"
 #include "playfield/PlayfieldComponents.h"
 #include "presentation/PresentationComponents.h"
 #include "profile/ProfileComponents.h"
@@ -45,7 +46,7 @@ void registerCoreComponents(engine::ComponentRegistry& r) {
 void nameLayers(engine::Layers& layers) {
     for (const char* name : {clGameDefs::cLAYERMASK_GROUND, clGameDefs::cLAYERMASK_SOLID,
                              clGameDefs::cLAYERMASK_PLAYER, clGameDefs::cLAYERMASK_ENEMY,
-                             clGameDefs::cLAYERMASK_TRIGGER, "SwipeControl", "UI", "Menu"})
+                             clGameDefs::cLAYERMASK_TRIGGER, "SwipeControl", "UI", "Menu", "Share"})
         layers.index(name);
 }
 
@@ -85,6 +86,7 @@ void registerGameComponents(engine::Runtime& runtime) {
     engine::ComponentRegistry& r = runtime.registry();
     registerCoreComponents(r);
     registerPlayfieldComponents(r);
+    registerMissionComponents(r);
     registerSoundComponents(r);
     registerProfileComponents(r);
     registerServicesComponents(r);
@@ -97,6 +99,7 @@ void registerGameComponents(engine::Runtime& runtime) {
 bool startGame(engine::Runtime& runtime) {
     registerGameComponents(runtime);
     clGameRefs::mClear();
+    resetScreenLaunchState();
     clSettings::mLoad();
     installNativePlugin(runtime.platform());
     nameLayers(runtime.scene().layers());
@@ -119,7 +122,7 @@ bool startGame(engine::Runtime& runtime) {
         if (!root.is_string() ||
             !runtime.templates().instantiate(runtime.scene(), root.get<std::string>())) {
             engine::logError(std::string("startGame: cannot build the start scene's ") +
-                             root.dump());
+                             root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
             ok = false;
         }
     }

@@ -69,6 +69,7 @@ public:
     static constexpr const char* cPREFAB_MANAGER_NEWS_NAME = "NewsManager";
     static constexpr const char* cPREFAB_MANAGER_AD_NAME = "AdManager";
     static constexpr const char* cPREFAB_MANAGER_IAP_NAME = "IAPManager";
+    static constexpr const char* cPREFAB_MANAGER_MISSION_NAME = "MissionSystem";
     static constexpr const char* cPREFAB_HUD_NAME = "HUD";
     static constexpr const char* cPREFAB_ENGINE_NAME = "Engine";
     static constexpr const char* cPREFAB_PLAYER_NAME = "Player";

@@ -16,6 +16,7 @@
 #include "engine/templates/Templates.h"
 #include "menu/clMenuManager.h"
 #include "menu/clPopupManager.h"
+#include "missions/clMissionSystem.h"
 #include "playfield/clAssetManager.h"
 #include "playfield/clPlayfield.h"
 #include "presentation/clMainCamera.h"
@@ -50,10 +51,9 @@ constexpr std::int32_t cSUB_IDX_TUTORIAL = 3;
 constexpr std::int32_t cSUB_IDX_PAUSE = 4;
 constexpr std::int32_t cSUB_IDX_SHOP = 5;
 
-// The mission system's event codes.
-constexpr std::int32_t cMISSION_EVENT_GOT_CURRENCY = 0;
-constexpr std::int32_t cMISSION_EVENT_SCORE = 1;
-constexpr std::int32_t cMISSION_EVENT_PLAY_GAME = 2;
+constexpr std::int32_t cMISSION_EVENT_GOT_CURRENCY = clMissionDefs::MISSION_EVENT_GOT_CURRENCY;
+constexpr std::int32_t cMISSION_EVENT_SCORE = clMissionDefs::MISSION_EVENT_SCORE;
+constexpr std::int32_t cMISSION_EVENT_PLAY_GAME = clMissionDefs::MISSION_EVENT_PLAY_GAME;
 
 // A holder counts only while its object lives: a destroyed object leaves the place free.
 template <class T>
@@ -190,6 +190,12 @@ void clGameManager::mCreateMainMenu() {
 }
 
 void clGameManager::mCreateShop() {
+    // A game built without the shop's screen would come back to no screen at all.
+    clMenuManager* menu = clMenuManager::GetInstance();
+    if (menu && !menu->HasScreen(cSUB_IDX_SHOP)) {
+        mCreateMainMenu();
+        return;
+    }
     mRequestMenu(cSUB_IDX_SHOP);
 }
 
@@ -517,17 +523,15 @@ std::int32_t clGameManager::mMenuActiveIndex() const {
 }
 
 void clGameManager::mMissionPrepareNewRun() {
-    // clMissionSystem::PrepareMissionSlotForNewRun()
+    clMissionSystem::PrepareMissionSlotForNewRun();
 }
 
 void clGameManager::mMissionEvent(std::int32_t aEvent, std::int32_t aCount) {
-    // clMissionSystem::NotifyMissionEvent(aEvent, aCount, none)
-    (void)aEvent;
-    (void)aCount;
+    clMissionSystem::NotifyMissionEvent(aEvent, aCount, nullptr);
 }
 
 void clGameManager::mMissionEvaluate() {
-    // clMissionSystem::EvaluateMissionSlotsCompletion()
+    clMissionSystem::EvaluateMissionSlotsCompletion();
 }
 
 void clGameManager::mAdEvaluate() {

@@ -127,6 +127,7 @@ void clLoader::mLoad() {
         next();
         break;
     case 8:
+        mCreateMissionSystem();
         mCreateGameManager();
         next();
         break;
@@ -184,6 +185,11 @@ void clLoader::mCreateGameManager() {
     if (engine::SceneObject* o =
             mCreateManager("Managers/GameManager", clGameDefs::cPREFAB_MANAGER_GAME_NAME))
         clGameRefs::pGameManager = engine::Ref<clGameManager>(o->getComponent<clGameManager>());
+}
+
+void clLoader::mCreateMissionSystem() {
+    // Lives as long as the game: its object start resets every mission's progress.
+    mCreateManager("Managers/MissionSystem", clGameDefs::cPREFAB_MANAGER_MISSION_NAME);
 }
 
 void clLoader::mCreateNewsManager() {

@@ -32,6 +32,8 @@ public:
     void mCreateProfileManager();
     void mCreatePlayfield();
     void mCreateAssetManager();
+    // The missions live across runs, so they are made once, with the game manager.
+    void mCreateMissionSystem();
     void mCreateGameManager();
     void mCreateNewsManager();
     void mFireParticles();

@@ -20,13 +20,14 @@ constexpr std::array<std::pair<std::string_view, clMenuGauge::GAUGE_TYPE>, 2> cT
 
 void clMenuGauge::readTemplate(engine::TemplateReader& r) {
     // keys: target ("@Path", own object when absent), gaugeType ("HORIZONTAL"), value (0),
-    //       scaleFull (1), scaleEmpty (0), debugPingPongValue (false)
+    //       scaleFull (1), scaleEmpty (0), debugPingPongValue (false), anchorStart (false)
     if (r.has("target")) target = r.object("target");
     gaugeType = readMenuEnum<GAUGE_TYPE>(r, "gaugeType", HORIZONTAL, cTYPE_NAMES);
     value = r.number("value", 0);
     scaleFull = r.number("scaleFull", 1);
     scaleEmpty = r.number("scaleEmpty", 0);
     debugPingPongValue = r.flag("debugPingPongValue", false);
+    anchorStart = r.flag("anchorStart", false);
 }
 
 void clMenuGauge::onCreate() {
@@ -35,6 +36,8 @@ void clMenuGauge::onCreate() {
     if (!sprite)
         engine::logError("No target sprite assigned, or the gameobject does not have a sprite "
                          "renderer component!");
+    else
+        pStartPosition = sprite->transform().localPosition();
 }
 
 void clMenuGauge::SetValue(float val) {
@@ -57,4 +60,17 @@ void clMenuGauge::UpdateGauge() {
         break;
     }
     t.setLocalScale(local);
+    if (!anchorStart) return;
+    // The sprite is centred on its object: shift it by half of what the scale took away.
+    const float full = scaleFull == 0 ? 1 : scaleFull;
+    engine::Vec3 at = pStartPosition;
+    switch (gaugeType) {
+    case HORIZONTAL:
+        at.x -= s->size.x * (full - scale) * 0.5f;
+        break;
+    case VERTICAL:
+        at.y -= s->size.y * (full - scale) * 0.5f;
+        break;
+    }
+    t.setLocalPosition(at);
 }

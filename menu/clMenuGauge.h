@@ -1,8 +1,9 @@
 #pragma once
-// Stretches a sprite along one axis to show a value from 0 to 1. No screen uses one yet; it is
-// there for templates.
+// Stretches a sprite along one axis to show a value from 0 to 1: from its centre, or from its
+// left (bottom) edge like a progress bar.
 #include <cstdint>
 
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -28,4 +29,8 @@ public:
     float scaleEmpty = 0;                       // scale at value 0
     engine::Ref<engine::SpriteRenderer> sprite; // found on target
     bool debugPingPongValue = false;            // declared for templates, not used
+    bool anchorStart = false; // the left (bottom) edge stays put instead of the centre
+
+private:
+    engine::Vec3 pStartPosition{0.0f}; // the sprite's place at value 1, for anchorStart
 };

@@ -284,6 +284,13 @@ void clMenuManager::SpringOut(clSubMenu& aSubMenu) {
     for (clMenuTouchComponent* area : areas) area->SetInputEnabled(false);
 }
 
+bool clMenuManager::HasScreen(std::int32_t aIndex) const {
+    return aIndex >= 0 && aIndex < static_cast<std::int32_t>(pSubMenus.size()) &&
+           !pSubMenus[static_cast<std::size_t>(aIndex)].empty() &&
+           scene().templates().exists(cPREFAB_SUB_MENUS_PATH +
+                                      pSubMenus[static_cast<std::size_t>(aIndex)]);
+}
+
 const std::string* clMenuManager::ScreenName(std::int32_t aIndex) const {
     if (aIndex < 0 || aIndex >= static_cast<std::int32_t>(pSubMenus.size()) ||
         pSubMenus[static_cast<std::size_t>(aIndex)].empty()) {

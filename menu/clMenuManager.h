@@ -61,6 +61,8 @@ public:
     void RequestClearMenu() { requestedClearMenus = true; }
     // A request may still be pending.
     bool IsMenuIdle() const;
+    // The index names a screen whose template is in the game.
+    bool HasScreen(std::int32_t aIndex) const;
     void CheckIdleTasks();
     void RequestEnableMenuCamera() {}
     void RequestDisableMenuCamera() {}

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -59,6 +61,8 @@ public:
 
     // For the state summary and the start-up check.
     virtual std::string_view ClassName() const { return "clPopup"; }
+    // For the state summary: whatever state a kind keeps of its own.
+    virtual void DescribeState(nlohmann::json& j) const { (void)j; }
 
     // Keys: pivot.
     void readTemplate(engine::TemplateReader& r) override;

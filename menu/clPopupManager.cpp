@@ -85,6 +85,7 @@ void clPopupManager::Describe(nlohmann::json& j) const {
                         {"resultNotificationName", p->resultNotificationName},
                         {"autoDismiss", p->autoDismiss},
                         {"shadow", static_cast<bool>(p->shadowInstance)}});
+        p->DescribeState(list.back()["state"]);
     }
     j["popupList"] = std::move(list);
 }

@@ -20,6 +20,7 @@
 #include "engine/runtime/StateSummary.h"
 #include "engine/scene/Scene.h"
 #include "engine/templates/Assets.h"
+#include "engine/templates/Material.h"
 #include "engine/templates/TemplateReader.h"
 #include "engine/templates/Templates.h"
 #include "playfield/clActorDefs.h"
@@ -134,6 +135,11 @@ void clPlayer::onCreate() {
         j["pPrgCtrl"] = mName(p->pPrgCtrl);
         j["pStart"] = {{"pCtrl", mName(p->pStart.pCtrl)}, {"pTime", p->pStart.pTime}};
         j["pID"] = p->pID;
+        const engine::SceneObject* ball = p->pBall.get();
+        const engine::MeshRenderer* look =
+            ball ? ball->getComponent<engine::MeshRenderer>() : nullptr;
+        const engine::Material* worn = look ? look->sharedMaterial() : nullptr;
+        j["material"] = worn ? worn->name : "";
         j["pAngle"] = p->pAngle;
         j["pGyro"] = {{"pEnabled", p->pGyro.pEnabled},
                       {"pAngle", p->pGyro.pAngle},

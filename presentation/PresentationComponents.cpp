@@ -6,7 +6,9 @@
 #include "presentation/clMainCamera.h"
 #include "presentation/clMenuCamera.h"
 #include "presentation/clScreenFader.h"
+#include "presentation/clShareBuffer.h"
 #include "presentation/clTextParticle.h"
+#include "presentation/clThemeManager.h"
 
 void registerPresentationComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clScreenFader>("clScreenFader");
@@ -20,4 +22,9 @@ void registerPresentationComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clDEBUG_DisableOnAwake>("clDEBUG_DisableOnAwake");
     aRegistry.add<clFadeShadow>("clFadeShadow");
     aRegistry.add<clTextParticle>("clTextParticle");
+    aRegistry.add<clTheme>("clTheme");
+    aRegistry.add<clThemeManager>("clThemeManager");
+    aRegistry.add<clShareBuffer>("clShareBuffer");
+    aRegistry.add<clShareBufferCamera>("clShareBufferCamera");
+    aRegistry.add<clTakeStoreScreenshots>("clTakeStoreScreenshots");
 }

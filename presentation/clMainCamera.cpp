@@ -130,6 +130,7 @@ void clMainCamera::onAfterRender(engine::Camera& aCamera) {
     scene().render().readScreen(square, *pSharePictureGrab, 0, 0);
     pSharePictureGrab->apply();
     mAddWatermark(*pSharePictureGrab, pSharePictureWaterMark);
+    pGrabbed = true;
 }
 
 engine::Texture& clMainCamera::mAddWatermark(engine::Texture& aBackground,
@@ -144,7 +145,10 @@ engine::Texture& clMainCamera::mAddWatermark(engine::Texture& aBackground,
                 if (y < 0 || x >= aWatermark->width()) continue;
                 const engine::Color w = aWatermark->pixel(x, j);
                 const engine::Color b = aBackground.pixel(x, y);
-                aBackground.setPixel(x, y, b + (w - b) * engine::clamp01(w.a));
+                // Colour only: the share picture is opaque, whatever the watermark's alpha.
+                engine::Color mixed = b + (w - b) * engine::clamp01(w.a);
+                mixed.a = b.a;
+                aBackground.setPixel(x, y, mixed);
             }
     }
     aBackground.apply();

@@ -35,8 +35,15 @@ public:
     void mSetCtrlToIdle();
     void mReset();
     void mSetGameView();
-    void mRequestGrabScreen() { pGrabScreen = true; }
-    // Lays the watermark over the top rows of the background and uploads it; returns background.
+    // The picture of the last grab stays until the next request.
+    void mRequestGrabScreen() {
+        pGrabScreen = true;
+        pGrabbed = false;
+    }
+    // A grab has been taken since the last request (before any, the picture is black).
+    bool mHasGrab() const { return pGrabbed; }
+    // Lays the watermark over the top rows of the background, colour only (the background keeps its
+    // alpha), and uploads it; returns background.
     static engine::Texture& mAddWatermark(engine::Texture& aBackground,
                                           const engine::Texture* aWatermark);
     // The field of view for a portrait aspect; the template's value below 0.56.
@@ -66,6 +73,7 @@ private:
     engine::Camera* pCamera = nullptr; // on this object, lives as long as this component
     stViewSize pViewSize;              // nothing fills it
     bool pGrabScreen = false;
+    bool pGrabbed = false;               // the share picture holds a grab
     std::int32_t pTextureGrabRect = 256; // half the grabbed square's side
     std::unique_ptr<engine::Texture> pSharePictureGrab;
     engine::Texture* pSharePictureWaterMark = nullptr; // from the template

@@ -1,9 +1,13 @@
 #include "screens/ScreenComponents.h"
 
 #include "engine/templates/ComponentRegistry.h"
+#include "screens/clKRVMission.h"
+#include "screens/clPopupMissionReward.h"
+#include "screens/clSubGameOver.h"
 #include "screens/clSubMain.h"
 #include "screens/clSubOptions.h"
 #include "screens/clSubPause.h"
+#include "screens/clSubShop.h"
 #include "screens/clSubTutorial.h"
 
 void registerScreenComponents(engine::ComponentRegistry& aRegistry) {
@@ -11,4 +15,15 @@ void registerScreenComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clSubOptions>("clSubOptions");
     aRegistry.add<clSubTutorial>("clSubTutorial");
     aRegistry.add<clSubPause>("clSubPause");
+    aRegistry.add<clSubGameOver>("clSubGameOver");
+    aRegistry.add<clKRVMission>("clKRVMission");
+    aRegistry.add<clPopupMissionReward>("clPopupMissionReward");
+    aRegistry.add<clSubShop>("clSubShop");
+    aRegistry.add<clKRVStoreProduct>("clKRVStoreProduct");
+    aRegistry.add<clPopupFunnyUnlock>("clPopupFunnyUnlock");
+    aRegistry.add<clUnlockBallPivot>("clUnlockBallPivot");
+}
+
+void resetScreenLaunchState() {
+    clSubGameOver::mResetLaunchState();
 }

@@ -5,3 +5,6 @@ class ComponentRegistry;
 }
 
 void registerScreenComponents(engine::ComponentRegistry& aRegistry);
+
+// A new launch of the game: what the screens keep for a whole launch starts over.
+void resetScreenLaunchState();

@@ -32,6 +32,7 @@ libraries=(
   "libogg=1.3.5-3"
   "libvorbis=1.3.7-1"
   "freetype=2.12.1+dfsg-5+deb12u4"
+  "libjpeg-turbo=1:2.1.5-2"
 )
 # The test's browser driver, from the npm registry (it drives Debian's Chromium).
 puppeteer_version=23.9.0
@@ -51,7 +52,7 @@ apt_install() {
 
 # [SECTION] Tools
 apt_install emscripten cmake make pkg-config python3 dpkg-dev xz-utils autotools-dev libglm-dev \
-  nlohmann-json3-dev libstb-dev
+  nlohmann-json3-dev
 # Emscripten's JavaScript passes load their Node modules (acorn) from Debian's Node folder.
 export NODE_PATH=/usr/share/nodejs
 # The emcc in PATH must be Debian's: its system libraries come prebuilt with it.
@@ -126,6 +127,11 @@ build_library() { # package=version
         emmake make -j"$jobs" -C lib install && emmake make -C include install &&
         emmake make install-pkgconfigDATA
       ;;
+    libjpeg-turbo)
+      emcmake cmake "$src" "${cmake_common[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+        -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF &&
+        emmake make -j"$jobs" jpeg-static && emmake make install
+      ;;
     freetype)
       emcmake cmake "$src" "${cmake_common[@]}" -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BZIP2=TRUE \
         -DFT_DISABLE_BROTLI=TRUE -DFT_DISABLE_PNG=TRUE -DFT_DISABLE_ZLIB=TRUE &&
@@ -141,9 +147,9 @@ build_library() { # package=version
   touch "$stamp"
 }
 
-# Header-only libraries and stb come from the Debian packages installed above, as they are.
+# The header-only libraries come from the Debian packages installed above, as they are.
 stage_headers() {
-  mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$prefix/share/cmake"
+  mkdir -p "$prefix/include" "$prefix/share/cmake"
   # Copied again only when the packages change: a fresh copy would rebuild everything.
   local headers=$prefix/.staged-$(dpkg-query -W -f='${Version}' libglm-dev nlohmann-json3-dev | tr ':+' '_-')
   if [ ! -f "$headers" ]; then
@@ -151,32 +157,6 @@ stage_headers() {
     cp -r /usr/include/glm /usr/include/nlohmann "$prefix/include/"
     cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
     touch "$headers"
-  fi
-  # stb's headers carry their own implementations: compile them once into a library.
-  local stamp=$prefix/.built-stb-$(dpkg-query -W -f='${Version}' libstb-dev | tr ':+' '_-')-emcc$emcc_version
-  if [ ! -f "$stamp" ]; then
-    mkdir -p "$cache/work/stb"
-    cat >"$cache/work/stb/stb.c" <<'EOF'
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_image.h>
-#include <stb_image_write.h>
-#include <stb_truetype.h>
-EOF
-    mkdir -p "$prefix/include/stb"
-    cp /usr/include/stb/*.h "$prefix/include/stb/"
-    emcc -O2 -c "$cache/work/stb/stb.c" -I"$prefix/include/stb" -o "$cache/work/stb/stb.o"
-    emar rcs "$prefix/lib/libstb.a" "$cache/work/stb/stb.o"
-    cat >"$prefix/lib/pkgconfig/stb.pc" <<EOF
-prefix=$prefix
-Name: stb
-Description: single-file image, font and sound decoders
-Version: $(dpkg-query -W -f='${Version}' libstb-dev)
-Libs: -L\${prefix}/lib -lstb
-Cflags: -I\${prefix}/include/stb
-EOF
-    touch "$stamp"
   fi
 }
 

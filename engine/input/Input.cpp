@@ -181,6 +181,11 @@ bool Input::keyDown(std::string_view name) const {
     return k && k->down;
 }
 
+bool Input::keyUp(std::string_view name) const {
+    const KeyState* k = keyState(name);
+    return k && k->up;
+}
+
 bool Input::anyBoundKey(std::string_view button, bool KeyState::*flag) const {
     for (const ButtonBinding& b : kBindings)
         if (b.button == button)

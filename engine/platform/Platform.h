@@ -94,7 +94,8 @@ public:
     PlatformKind kind() const { return kind_; }
     void setKind(PlatformKind kind) { kind_ = kind; }
 
-    // The save folder, made if missing; file names below are relative to it.
+    // The save folder, made if missing, cleared of temporary files that interrupted writes left;
+    // file names below are relative to it.
     const std::filesystem::path& saveFolder() const { return saveFolder_; }
     bool setSaveFolder(const std::filesystem::path& folder, std::string& error);
     std::filesystem::path savePath(std::string_view fileName) const {
@@ -107,11 +108,19 @@ public:
                          std::string& error);
     static bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                           std::string& error);
+    // Removes the temporary files of writeFile in a folder; answers how many.
+    static int removeStaleTemporaries(const std::filesystem::path& folder);
     static bool fileExists(const std::filesystem::path& path);
     static bool removeFile(const std::filesystem::path& path, std::string& error);
     // Called after every file that was written or removed: a backend whose files live in memory
     // until flushed (the browser's) writes them through from here. Empty: nothing to do.
     static void setFileChangedHook(std::function<void()> hook);
+
+    // The user's pictures folder: the XDG pictures directory ($XDG_PICTURES_DIR, else the one in
+    // user-dirs.dirs), else ~/Pictures; empty when there is no home. Tests point it elsewhere.
+    std::filesystem::path picturesFolder() const;
+    void setPicturesFolder(std::filesystem::path folder) { picturesFolder_ = std::move(folder); }
+    static std::filesystem::path xdgPicturesFolder();
 
     // Opens a web page or store link outside the game.
     void openLink(const std::string& url);
@@ -139,6 +148,7 @@ public:
 private:
     PlatformKind kind_ = PlatformKind::Desktop;
     std::filesystem::path saveFolder_;
+    std::filesystem::path picturesFolder_; // empty: the user's own
     std::function<bool(const std::string&)> linkOpener_;
     std::vector<std::string> openedLinks_;
     std::unique_ptr<Downloader> downloader_;

@@ -27,6 +27,40 @@ TEST(Platform, WritesReplaceWholeFilesAndFailuresLoseNothing) {
     EXPECT_FALSE(Platform::fileExists(path.string() + ".tmp"));
 }
 
+TEST(Platform, WritesFollowNoPlantedLinkAndStaleTemporariesGoAtStart) {
+    Harness h;
+    namespace fs = std::filesystem;
+    const fs::path folder = h.saveFolder();
+    const fs::path victim = folder / "victim.txt";
+    std::string error;
+    ASSERT_TRUE(Platform::writeFile(victim, {'k', 'e', 'e', 'p'}, error));
+    // Links under the old fixed name and under names shaped like the new ones.
+    for (const char* name : {"profiles.dat.tmp", "profiles.dat.tmp-AAAAAA", "sound.dat.tmp"})
+        fs::create_symlink(victim, folder / name);
+    for (const char* name : {"profiles.dat", "sound.dat", "shot.png"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Platform::writeFile(folder / name, {1, 2, 3}, error)) << error;
+        std::vector<std::uint8_t> back;
+        ASSERT_TRUE(Platform::readFile(folder / name, back, error));
+        EXPECT_EQ(back, (std::vector<std::uint8_t>{1, 2, 3}));
+    }
+    std::vector<std::uint8_t> kept;
+    ASSERT_TRUE(Platform::readFile(victim, kept, error));
+    EXPECT_EQ(kept, (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(fs::is_symlink(folder / "profiles.dat.tmp")) << "a file of someone else's stays";
+
+    // A crash mid-save leaves a temporary file; the next start clears it (links included) and
+    // nothing else.
+    ASSERT_TRUE(Platform::writeFile(folder / "sound.dat.tmp-Zx91Qa", {7}, error));
+    Platform next;
+    ASSERT_TRUE(next.setSaveFolder(folder, error)) << error;
+    EXPECT_FALSE(fs::exists(folder / "sound.dat.tmp-Zx91Qa"));
+    EXPECT_FALSE(fs::is_symlink(folder / "profiles.dat.tmp-AAAAAA"));
+    EXPECT_TRUE(fs::exists(victim));
+    EXPECT_TRUE(fs::exists(folder / "profiles.dat"));
+    EXPECT_TRUE(fs::is_symlink(folder / "profiles.dat.tmp"));
+}
+
 class EchoPlugin : public NativePlugin {
 public:
     bool call(std::string_view method, const std::vector<NativeValue>& args,

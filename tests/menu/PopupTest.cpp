@@ -28,6 +28,7 @@
 #include "menu/clPopup.h"
 #include "menu/clPopupKinds.h"
 #include "menu/clPopupManager.h"
+#include "missions/clMissionSystem.h"
 #include "presentation/clFadeShadow.h"
 
 namespace {
@@ -221,10 +222,10 @@ TEST_F(PopupTest, EveryPopupTemplateBuildsCleanOnTheMenuLayerWithinItsDepthAndAT
         {PM::POPUP_ID_NO_BUTTONS, "clPopupNoButtons"},
         {PM::POPUP_ID_OK_PITCH, "clPopupOk"},
         {PM::POPUP_ID_NO_BUTTONS_SPINNER, "clPopupNoButtons"},
-        {PM::POPUP_ID_UNLOCK_CHAR, ""},
+        {PM::POPUP_ID_UNLOCK_CHAR, "clPopupFunnyUnlock"},
         {PM::POPUP_ID_EARNED_STARS, "clPopupEarnedStars"},
         {PM::POPUP_ID_JUST_SPINNER, "clPopupNoButtons"},
-        {PM::POPUP_ID_MISSION_REWARD, ""},
+        {PM::POPUP_ID_MISSION_REWARD, "clPopupMissionReward"},
         {PM::POPUP_ID_NEWSFEED, ""},
     };
     ASSERT_EQ(popups->pPopupDefinitions.size(), std::size(kinds));
@@ -233,6 +234,9 @@ TEST_F(PopupTest, EveryPopupTemplateBuildsCleanOnTheMenuLayerWithinItsDepthAndAT
         ASSERT_NE(name, nullptr) << "type " << k.type << " has a name";
         SCOPED_TRACE(*name);
         logs().reset();
+        // The mission reward popup pays a completed mission: one must be waiting.
+        clMissionSystem::missionSlots[0].displayEndGameAchievement =
+            k.type == PM::POPUP_ID_MISSION_REWARD ? 1 : 0;
         const std::int32_t id = mOpen(*popups, k.type);
         if (*k.className == '\0') {
             EXPECT_EQ(id, -1);

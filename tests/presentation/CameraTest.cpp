@@ -102,13 +102,14 @@ TEST(MainCamera, GrabsOnceWithTheWatermarkOverTheTopRows) {
     EXPECT_NEAR(grab->pixel(5, 5).b, sky.b, 0.01f);
     EXPECT_NE(grab->pixel(256, 511), grab->pixel(256, 5)) << "the top rows carry the watermark";
 
-    // The blend itself: background + (watermark - background) × watermark alpha, all channels.
+    // The blend itself: background + (watermark - background) × watermark alpha, on the colour;
+    // the picture stays opaque.
     engine::Texture back(4, 4, engine::Color(0, 0, 1, 1));
     engine::Texture mark(4, 2, engine::Color(1, 0, 0, 0.25f));
     clMainCamera::mAddWatermark(back, &mark);
     EXPECT_NEAR(back.pixel(1, 3).r, 0.25f, 0.01f);
     EXPECT_NEAR(back.pixel(1, 3).b, 0.75f, 0.01f);
-    EXPECT_NEAR(back.pixel(1, 3).a, 1 + (0.25f - 1) * 0.25f, 0.01f);
+    EXPECT_EQ(back.pixel(1, 3).a, 1.0f) << "a shared picture has no see-through corner";
     EXPECT_EQ(back.pixel(1, 1), engine::Color(0, 0, 1, 1)) << "rows below the watermark untouched";
 }
 

@@ -56,6 +56,23 @@ TEST(StartupScenario, FirstStartWritesTheProfileAndSoundSwitchesAndReachesTheHan
     std::filesystem::remove_all(dir);
 }
 
+TEST(StartupScenario, AnInputScriptWithBytesThatAreNotUtf8StillGivesAState) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("gyrolla-scenario-utf8-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto script = dir / "taps.txt";
+    const auto state = dir / "state.json";
+    std::ofstream(script) << "0.5 tap 100 100\n1.0 \xFF\xFE 3 4\n";
+    const std::string out =
+        run(std::string(GYROLLA_EXE) + " --headless --frames 90 --save-dir " +
+            (dir / "save").string() + " --input " + script.string() + " --state " + state.string());
+    ASSERT_NE(out.find("[exit 0]"), std::string::npos) << out;
+    const nlohmann::json j = nlohmann::json::parse(std::ifstream(state));
+    EXPECT_EQ(j["frame"], 90);
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
 
 namespace {

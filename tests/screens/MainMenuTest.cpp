@@ -98,6 +98,8 @@ TEST_F(MainMenu, ATapInTheMiddleStartsTheTutorialRunOnAFreshProfile) {
 TEST_F(MainMenu, TheShopAndOptionsButtonsRequestTheirScreens) {
     ASSERT_TRUE(tap("Shop"));
     EXPECT_EQ(menu->requestedMenuIndexBuffer, clMenuManager::SUB_IDX_SHOP);
+    ASSERT_NE(settled<clSubShop>(), nullptr);
+    ASSERT_TRUE(tap("Back"));
     ASSERT_NE(settled<clSubMain>(), nullptr);
     ASSERT_TRUE(tap("Options"));
     EXPECT_NE(settled<clSubOptions>(), nullptr);

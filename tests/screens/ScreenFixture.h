@@ -27,6 +27,7 @@
 #include "screens/clSubMain.h"
 #include "screens/clSubOptions.h"
 #include "screens/clSubPause.h"
+#include "screens/clSubShop.h"
 #include "screens/clSubTutorial.h"
 #include "sound/clSoundManager.h"
 #include "tests/support/GameBoot.h"

@@ -266,6 +266,85 @@ float cross(Vec2 p) {
     return std::min(segment(p, {66, 66}, {190, 190}, 17), segment(p, {190, 66}, {66, 190}, 17));
 }
 
+// A cup on a stem and a base, with a handle on each side.
+float trophy(Vec2 p) {
+    const float cup = smoothUnion(roundBox(p, {128, 70}, {58, 18}, 6), circle(p, {128, 86}, 58), 4);
+    const float bowl = std::max(cup, p.y - 140);
+    const float handles =
+        std::min(arc(p, {70, 92}, 30, 90, 270, 16), arc(p, {186, 92}, 30, -90, 90, 16));
+    const float stem = roundBox(p, {128, 160}, {14, 26}, 4);
+    const float base = roundBox(p, {128, 200}, {54, 16}, 8);
+    return std::min(
+        {std::max(bowl, p.y - 140), std::max(handles, -circle(p, {128, 86}, 50)), stem, base});
+}
+
+// Three dots joined by two strokes: "send this to others".
+float share(Vec2 p) {
+    const Vec2 a(76, 128), b(180, 66), c(180, 190);
+    const float dots = std::min({circle(p, a, 32), circle(p, b, 32), circle(p, c, 32)});
+    return std::min(dots, std::min(segment(p, a, b, 11), segment(p, a, c, 11)));
+}
+
+// A five-pointed star with rounded points.
+float star(Vec2 p) {
+    std::vector<Vec2> v;
+    for (int i = 0; i < 10; ++i) v.push_back(onCircle({128, 136}, i % 2 ? 44 : 104, 90 + 36 * i));
+    return polygon(p, v) - 8;
+}
+
+// A box with a lid, a ribbon down the middle and a bow on top.
+float giftBox(Vec2 p) {
+    const float box = roundBox(p, {128, 168}, {76, 52}, 8);
+    const float lid = roundBox(p, {128, 100}, {92, 20}, 8);
+    const float ribbon = std::abs(p.x - 128) - 11;
+    const float body = subtract(std::min(box, lid), std::max(ribbon, p.y - 76));
+    const float bow = std::min(ring(p, {100, 62}, 20, 14), ring(p, {156, 62}, 20, 14));
+    return std::min({subtract(body, std::max(std::abs(p.y - 124) - 6, std::abs(p.x - 128) - 92)),
+                     bow, roundBox(p, {128, 168}, {11, 52}, 2),
+                     roundBox(p, {128, 100}, {11, 20}, 2)});
+}
+
+// A screen with a play mark: the rewarded video.
+float video(Vec2 p) {
+    const float frame =
+        subtract(roundBox(p, {128, 128}, {100, 72}, 22), roundBox(p, {128, 128}, {82, 54}, 10));
+    const float mark = polygon(p, {{108, 96}, {162, 128}, {108, 160}}) - 6;
+    return std::min(frame, mark);
+}
+
+// A die showing five: a ball picked by chance.
+float dice(Vec2 p) {
+    const Vec2 c(128, 128);
+    const float body = roundBox(p, c, {94, 94}, 30);
+    const float pips = std::min({circle(p, c, 17), circle(p, c + Vec2(-46, -46), 17),
+                                 circle(p, c + Vec2(46, -46), 17), circle(p, c + Vec2(-46, 46), 17),
+                                 circle(p, c + Vec2(46, 46), 17)});
+    return subtract(body, pips);
+}
+
+// A padlock: a locked ball.
+float padlock(Vec2 p) {
+    const float shackle = std::max(ring(p, {128, 100}, 50, 15), p.y - 112);
+    const float body = roundBox(p, {128, 164}, {82, 60}, 20);
+    const float keyhole = std::min(circle(p, {128, 152}, 16), roundBox(p, {128, 176}, {7, 22}, 5));
+    return std::min(shackle, subtract(body, keyhole));
+}
+
+// A little screen struck through: no more ads.
+float noAds(Vec2 p) {
+    const Vec2 c(128, 128);
+    const float slash = segment(p, {62, 62}, {194, 194}, 13);
+    const float screen =
+        subtract(roundBox(p, c, {52, 36}, 8), segment(p, {62, 62}, {194, 194}, 28));
+    return std::min({ring(p, c, 93, 13), slash, screen});
+}
+
+// A heart: the badge of the ball that a visit to our page unlocks.
+float heart(Vec2 p) {
+    const float lobes = std::min(circle(p, {94, 102}, 50), circle(p, {162, 102}, 50));
+    return smoothUnion(lobes, polygon(p, {{50, 124}, {206, 124}, {128, 214}}) - 6, 10);
+}
+
 // A pointing hand seen from the front, index finger up: white parts with a grey outline, laid
 // one over another so that the fingers stay apart.
 Color hand(Vec2 p) {
@@ -540,6 +619,15 @@ int main(int argc, char** argv) {
         {"IconCheck", 256, 256, white(check)},
         {"IconClose", 256, 256, white(cross)},
         {"IconGem", 256, 256, gem},
+        {"IconTrophy", 256, 256, white(trophy)},
+        {"IconShare", 256, 256, white(share)},
+        {"IconStar", 256, 256, white(star)},
+        {"IconGift", 256, 256, white(giftBox)},
+        {"IconVideo", 256, 256, white(video)},
+        {"IconDice", 256, 256, white(dice)},
+        {"IconLock", 256, 256, white(padlock)},
+        {"IconNoAds", 256, 256, white(noAds)},
+        {"IconHeart", 256, 256, white(heart)},
         {"Ring", 256, 256, touchRing},
         {"Glow", 256, 256, glow},
     };

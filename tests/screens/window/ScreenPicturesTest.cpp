@@ -9,7 +9,10 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/GameSetup.h"
+#include "core/clGameData.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
@@ -18,6 +21,9 @@
 #include "engine/templates/Texture.h"
 #include "menu/clMenuManager.h"
 #include "menu/clPopupManager.h"
+#include "missions/clMissionSystem.h"
+#include "profile/clProfileManager.h"
+#include "screens/clSubGameOver.h"
 
 namespace {
 
@@ -37,7 +43,11 @@ protected:
         if (!backend_) GTEST_SKIP() << "no window can be made here: " << error;
         engine::RuntimeOptions options;
         options.resources = GYROLLA_RESOURCE_DIR;
-        save_ = std::filesystem::temp_directory_path() / "gyrolla-screen-pictures";
+        // A folder of each test's own: ctest runs the tests of this program side by side.
+        save_ = std::filesystem::temp_directory_path() /
+                ("gyrolla-screen-pictures-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(save_);
         options.saveFolder = save_;
         runtime_ = std::make_unique<engine::Runtime>(*backend_, options);
@@ -121,6 +131,73 @@ TEST_F(ScreenPicturesTest, MainMenuOptionsCardAndAPopupAreWhereTheLayoutPutsThem
     EXPECT_GT(brightness(at(popup, 384, 512)), 0.9f) << "the popup's white panel";
     EXPECT_LT(brightness(at(popup, 384, 880)), brightness(beside) * 0.8f)
         << "its shadow over the card";
+    EXPECT_EQ(engine::LogCapture::instance().errors(), 0u)
+        << engine::LogCapture::instance().lastError();
+}
+
+// The results with each bonus offer, the mission widget in progress and done, the mission
+// reward popup and the banner of a completed mission.
+TEST_F(ScreenPicturesTest, TheResultsShowTheirOfferMissionRewardAndBanner) {
+    run(330);
+    clMenuManager* menu = clMenuManager::GetInstance();
+    ASSERT_NE(menu, nullptr);
+    clProfileManager& profile = *clGameRefs::pProfileManager;
+    // A run of 12 points and 9 gems; the first launch's gift is owed.
+    const auto results = [&](const char* aName) {
+        clGameData::pProperties.pScore = 12;
+        clGameData::pProperties.pTokens = 9;
+        profile.mSetScore(12);
+        menu->RequestMenuIndex(clMenuManager::SUB_IDX_MAIN_MENU);
+        run(60);
+        menu->RequestMenuIndex(clMenuManager::SUB_IDX_GAME_OVER);
+        return picture(aName, 90);
+    };
+    const engine::Texture gift = results("results-gift");
+    const Color pink = at(gift, 384, 352);
+    EXPECT_GT(pink.r, 0.75f);
+    EXPECT_LT(pink.g, 0.5f) << "the gift's pink button";
+    EXPECT_GT(brightness(at(gift, 384, 700)), 0.9f) << "the white results card";
+
+    clSubGameOver::freeGiftOnFirstGameOverState = -1;
+    profile.mSetShopTokens(150);
+    const engine::Texture unlock = results("results-unlock");
+    const Color gold = at(unlock, 384, 352);
+    EXPECT_GT(gold.r, 0.8f);
+    EXPECT_LT(gold.b, 0.4f) << "the unlock offer's gold button";
+
+    // The video is offered only when an ad manager has one loaded: shown here by hand.
+    auto* screen = dynamic_cast<clSubGameOver*>(menu->SubMenu());
+    ASSERT_NE(screen, nullptr);
+    screen->pUnlockRandomPivot->setActive(false);
+    screen->ShowFreeCoinsVideoAd();
+    const engine::Texture video = picture("results-video", 2);
+    const Color blue = at(video, 384, 318);
+    EXPECT_GT(blue.b, blue.r + 0.3f) << "the video offer's blue button";
+
+    // A mission done: the widget's collect button instead of the progress.
+    clMissionSystem::EvaluateMissionSlotsCompletion();
+    clMissionSystem::ActivateMissionSlot(3);
+    for (int i = 0; i < 10; ++i) clMissionSystem::NotifyMissionEvent(0, 1, nullptr);
+    const engine::Texture done = results("results-mission-done");
+    const Color collect = at(done, 430, 445);
+    EXPECT_GT(collect.r, 0.8f);
+    EXPECT_LT(collect.b, 0.4f) << "the gold collect button";
+
+    clNotificationCenter::PostNotification(nullptr, "NTF_MISSION_COLLECT");
+    const engine::Texture reward = picture("mission-reward", 60);
+    EXPECT_GT(brightness(at(reward, 384, 700)), 0.9f) << "the reward popup's card";
+    clMenuManager::GetInstance()->pPopupManager->RemovePopupByID(
+        clMenuManager::GetInstance()->pPopupManager->popupGUID_Generator);
+    run(30);
+
+    // The next mission, completed at once: its banner over the results.
+    const std::int32_t next = clMissionSystem::activeMissionSlotIndex;
+    const clMissionDefs::stMissionDefinition& d = *clMissionDefs::mDefinition(next);
+    for (int i = 0; i < 60 && clMissionSystem::missionSlots[next].missionDone == 0; ++i)
+        clMissionSystem::NotifyMissionEvent(d.missionEvent, d.minimumRange + 1, nullptr);
+    const engine::Texture banner = picture("mission-banner", 30);
+    const Color green = at(banner, 200, 790);
+    EXPECT_GT(green.g, green.r + 0.2f) << "the banner's green plate";
     EXPECT_EQ(engine::LogCapture::instance().errors(), 0u)
         << engine::LogCapture::instance().lastError();
 }
