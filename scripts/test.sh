@@ -14,3 +14,7 @@ export ALSOFT_DRIVERS=null
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
 scripts/window-check.sh "$build"
+
+# The browser version: built with Emscripten, played in headless Chromium, and its replay held
+# against the native build's.
+BUILD_DIR="$build" scripts/web.sh --test

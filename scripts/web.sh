@@ -6,7 +6,8 @@
 #   scripts/web.sh                  build
 #   scripts/web.sh --serve [PORT]   build, then serve build-web/ on 127.0.0.1 (port 8000); set
 #                                   GYROLLA_WEB_HOST=0.0.0.0 to let a phone on your network in
-#   scripts/web.sh --test           build, then play it in headless Chromium (tests/web/)
+#   scripts/web.sh --test           build, then play it in headless Chromium (tests/web/); the
+#                                   native build in BUILD_DIR (default build) replays alongside
 # GYROLLA_WEB_CACHE (default ~/.cache/gyrolla-web) holds the built libraries and the test's Node
 # modules; BUILD_WEB (default build-web) is the output folder.
 set -euo pipefail
@@ -128,13 +129,16 @@ build_library() { # package=version
         emmake make install-pkgconfigDATA
       ;;
     libjpeg-turbo)
+      # CMake misreads the size of size_t from a WebAssembly object; it is 4 there.
       emcmake cmake "$src" "${cmake_common[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
-        -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF &&
+        -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DHAVE_SIZE_T=TRUE -DSIZE_T=4 &&
         emmake make -j"$jobs" jpeg-static && emmake make install
       ;;
     freetype)
+      # With the zlib above, as Debian builds it: without, it carries a copy of its own.
       emcmake cmake "$src" "${cmake_common[@]}" -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BZIP2=TRUE \
-        -DFT_DISABLE_BROTLI=TRUE -DFT_DISABLE_PNG=TRUE -DFT_DISABLE_ZLIB=TRUE &&
+        -DFT_DISABLE_BROTLI=TRUE -DFT_DISABLE_PNG=TRUE -DFT_REQUIRE_ZLIB=TRUE \
+        -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" &&
         emmake make -j"$jobs" install
       ;;
     *) echo "ERROR: no recipe for $name" >&2; exit 1 ;;
@@ -180,6 +184,8 @@ serve)
   exec python3 "$root/tests/web/serve.py" "$out" --host "${GYROLLA_WEB_HOST:-127.0.0.1}" --port "$port"
   ;;
 test)
+  native=${BUILD_DIR:-build}/app/gyrolla
+  [ -x "$native" ] || { echo "ERROR: no native game at $native to compare with: run scripts/test.sh" >&2; exit 1; }
   apt_install chromium
   command -v npm >/dev/null || apt_install npm
   node_dir=$cache/node-puppeteer-core-$puppeteer_version
@@ -188,6 +194,6 @@ test)
     (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent \
       "puppeteer-core@$puppeteer_version")
   fi
-  NODE_PATH=$node_dir/node_modules exec node "$root/tests/web/browser_test.js" "$out"
+  NODE_PATH=$node_dir/node_modules exec node "$root/tests/web/browser_test.js" "$out" "$native"
   ;;
 esac

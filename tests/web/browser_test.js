@@ -160,20 +160,22 @@ async function main() {
       await tapButton(page, 'GotIt');
       await waitFor(page, 'the run to start', (s) => s.clGameData.pGame.pMode === 'Normal' &&
         s.clGameData.pGame.pRunning && player(s).pMove, 20000);
-      // A few seconds in, the traffic is out: count the frames the browser draws.
-      await sleep(3000);
-      const before = await page.evaluate(() => ({ frame: gyrolla.state().frame, at: performance.now() }));
-      await sleep(3000);
-      const after = await page.evaluate(() => ({ frame: gyrolla.state().frame, at: performance.now() }));
-      figures.busyFps = (after.frame - before.frame) / ((after.at - before.at) / 1000);
+      // A point comes every 2 s of movement; by then the traffic is out.
+      const s = await waitFor(page, 'a point', (x) => x.clGameData.pProperties.pScore >= 1 ||
+        player(x).pKilled, 30000);
       await page.screenshot({ path: path.join(shots, 'run.png') });
-      assert.ok(player(await state(page)).pMove, 'the ball stopped without a touch');
+      assert.ok(player(s).pMove && !player(s).pKilled, 'the ball stopped without a touch');
     });
 
     await check('a held finger stops the ball, and the run ends', async () => {
       await page.touchscreen.touchStart(195, 500);
+      await waitFor(page, 'the ball to stop', (s) => !player(s).pMove && !player(s).pKilled, 5000);
       // Held still, the ball is a target: the turrets fire once it has stood for half a second.
-      await waitFor(page, 'the ball to stop', (s) => !player(s).pMove || player(s).pKilled, 5000);
+      // Meanwhile count the frames the browser draws of this busy field.
+      const before = await page.evaluate(() => ({ frame: gyrolla.state().frame, at: performance.now() }));
+      await sleep(2000);
+      const after = await page.evaluate(() => ({ frame: gyrolla.state().frame, at: performance.now() }));
+      figures.busyFps = (after.frame - before.frame) / ((after.at - before.at) / 1000);
       const ended = await waitFor(page, 'the run to end', (s) => player(s).pKilled, 60000);
       await page.touchscreen.touchEnd();
       score = ended.clGameData.pProperties.pScore;
