@@ -1,7 +1,7 @@
 #include "app/GameEntry.h"
 
-#include "core/GameSetup.h"
-#include "core/clGameManager.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 
 bool startGame(engine::Runtime& runtime, bool autoplay) {
     clGameManager::sAutoPlay = autoplay;

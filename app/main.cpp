@@ -9,8 +9,10 @@
 
 #include "app/CommandLine.h"
 #include "app/GameEntry.h"
+#include "core/clGameDefs.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/runtime/Runner.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/StateSummary.h"
@@ -33,16 +35,40 @@ int fail(const std::string& message, int code = 1) {
     return code;
 }
 
-std::unique_ptr<engine::Backend> makeBackend(const CommandLine& c, std::string& error) {
+// The executable's own path, to find what was installed beside it.
+std::string executablePath(const char* argv0) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return self.string();
+    return argv0 ? std::filesystem::absolute(argv0, ec).string() : std::string();
+}
+
+std::unique_ptr<engine::Backend> makeBackend(const CommandLine& c,
+                                             const std::filesystem::path& resources,
+                                             std::unique_ptr<engine::FrameRenderer>& pictures,
+                                             std::string& error) {
     if (!c.headless) {
 #ifdef GYROLLA_HAS_WINDOW
         engine::WindowOptions w;
         w.width = c.width;
         w.height = c.height;
+        w.exactSize = c.sizeGiven;
         w.fullscreen = c.fullscreen;
         w.mute = c.mute;
+        // The cameras' and menus' layouts cover phones from 3:4 to 9:19.5.
+        w.widestAspect = clGameDefs::cSCREEN_ASPECT_WIDEST;
+        w.narrowestAspect = clGameDefs::cSCREEN_ASPECT_NARROWEST;
+        engine::Texture icon;
+        std::vector<std::uint8_t> bytes;
+        std::string why;
+        if (engine::Platform::readFile(resources / "Icons" / "gyrolla-256.png", bytes, why) &&
+            engine::Texture::decode(bytes, icon, why))
+            w.icon = &icon;
+        else
+            engine::logWarning("gyrolla: no window icon: " + why);
         return engine::createSdlBackend(w, error);
 #else
+        (void)resources;
         error = "this build has no window; run with --headless";
         return nullptr;
 #endif
@@ -52,6 +78,21 @@ std::unique_ptr<engine::Backend> makeBackend(const CommandLine& c, std::string& 
     h.height = c.height;
     if (c.dt) h.dt = *c.dt;
     if (c.startTicks) h.startTicks = *c.startTicks;
+    if (!c.screenshotFile.empty()) {
+        // A headless picture is drawn for real, off screen, or not at all.
+#ifdef GYROLLA_HAS_WINDOW
+        pictures = engine::createOffscreenRenderer(c.width, c.height, error);
+#else
+        error = "this build has no renderer";
+#endif
+        if (!pictures) {
+            error = "--screenshot with --headless draws with the software OpenGL driver (EGL), "
+                    "which is not available: " +
+                    error;
+            return nullptr;
+        }
+        h.pictures = pictures.get();
+    }
     return std::make_unique<engine::HeadlessBackend>(h);
 }
 
@@ -82,22 +123,28 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    auto backend = makeBackend(c, error);
-    if (!backend) return fail("gyrolla: cannot open a window: " + error);
-
     engine::RuntimeOptions options;
-    options.resources = c.resources.empty() ? std::filesystem::path(GYROLLA_RESOURCE_DIR)
-                                            : std::filesystem::path(c.resources);
+    options.resources = findResources(c.resources, executablePath(argv[0]), GYROLLA_RESOURCE_DIR);
+    if (options.resources.empty())
+        return fail("gyrolla: no resource folder at \"" +
+                    (c.resources.empty() ? std::string(GYROLLA_RESOURCE_DIR) : c.resources) +
+                    "\" nor beside the executable (see --resources)");
     options.saveFolder = c.saveDir;
     options.platform = c.platform;
     options.mute = c.mute;
     options.seed = c.seed;
-    if (!std::filesystem::is_directory(options.resources))
-        return fail("gyrolla: no resource folder at \"" + options.resources.string() + "\"");
+    options.simulate = c.simulate;
+
+    std::unique_ptr<engine::FrameRenderer> pictures; // outlives the backend that draws with it
+    auto backend = makeBackend(c, options.resources, pictures, error);
+    if (!backend)
+        return fail(c.headless ? "gyrolla: " + error : "gyrolla: cannot open a window: " + error);
+
     engine::Runtime runtime(*backend, options);
     if (!runtime.ok()) return fail("gyrolla: cannot start");
     engine::log(std::string("gyrolla ") + GYROLLA_VERSION + " on the " + backend->name() +
-                " backend, acting as " + engine::platformName(c.platform) + ", saving to " +
+                " backend, acting as " + engine::platformName(c.platform) + ", resources from " +
+                options.resources.string() + ", saving to " +
                 runtime.platform().saveFolder().string());
     if (!startGame(runtime, c.autoplay)) return fail("gyrolla: the game could not start");
 

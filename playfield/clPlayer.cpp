@@ -6,11 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "conductor/clEngine.h"
+#include "conductor/clGameManager.h"
 #include "core/clAuxFunctions.h"
-#include "core/clEngine.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -36,9 +36,13 @@
 clControlBox::clControlBox(engine::Scene& aScene) : pInput(&aScene.input()) {
     pType = aScene.input().deviceKind() == engine::DeviceKind::Desktop ? enControlType::Keyboard
                                                                        : enControlType::Touch;
+    mMeasure(aScene);
+    pEnabled = false;
+}
+
+void clControlBox::mMeasure(const engine::Scene& aScene) {
     pTouch.pLeft = engine::Rect{0, 0, static_cast<float>(aScene.screenWidth()),
                                 static_cast<float>(aScene.screenHeight()) / cTOUCH_HEIGHT_DIVISOR};
-    pEnabled = false;
 }
 
 bool clControlBox::mIsControlDown(enControlButton aID) const {
@@ -437,6 +441,17 @@ void clPlayer::mHit() {
     if (clSoundManager* sound = clGameRefs::pSoundManager.get())
         sound->mPlaySound(clGameDefs::cSOUND_HIT);
     if (cINVINCIBLE) return;
+    mGameOver();
+}
+
+// The top sixth stays the top sixth of the screen as it is now.
+void clPlayer::onScreenResize() {
+    if (pControlBox) pControlBox->mMeasure(scene());
+}
+
+void clPlayer::mQuitRun() {
+    if (clGameData::pPlayer.pKilled) return;
+    if (pPrgCtrl != enPrgCtrl::Start && pPrgCtrl != enPrgCtrl::Process) return;
     mGameOver();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/templates/ComponentRegistry.h"
 #include "presentation/clAutoDestructParticleSystem.h"
 #include "presentation/clFadeShadow.h"
+#include "presentation/clHUD.h"
 #include "presentation/clMainCamera.h"
 #include "presentation/clMenuCamera.h"
 #include "presentation/clScreenFader.h"
@@ -13,6 +14,7 @@
 void registerPresentationComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clScreenFader>("clScreenFader");
     aRegistry.add<clMainCamera>("clMainCamera");
+    aRegistry.add<clHUD>("clHUD");
     aRegistry.add<clMenuCamera>("clMenuCamera");
     aRegistry.add<CameraOverlay>("CameraOverlay");
     aRegistry.add<clAutoDestructParticleSystem>("clAutoDestructParticleSystem");

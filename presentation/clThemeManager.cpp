@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/clEngine.h"
+#include "conductor/clEngine.h"
 #include "core/clGameDefs.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "conductor/clGameManager.h"
 #include "core/clAuxFunctions.h"
 #include "core/clGameData.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
@@ -26,6 +26,7 @@
 #include "profile/clLocStrings.h"
 #include "profile/clProfileManager.h"
 #include "services/clSettings.h"
+#include "sound/clSoundManager.h"
 
 namespace {
 
@@ -52,6 +53,15 @@ void clSubMain::onCreate() {
     if (engine::TextMesh* t = txtTapToPlayShadow.get()) t->setText(prompt);
     if (!pMainPivot) engine::logError("Main Pivot is null");
     mFitTitle();
+    mPlayMenuMusic();
+}
+
+void clSubMain::mPlayMenuMusic() {
+    clSoundManager* sound = clGameRefs::pSoundManager.get();
+    if (!sound || !sound->mGetMusicCapabilities()) return;
+    // Back from the options or the shop, it plays on where it was.
+    if (sound->mIsMusicPlaying(clGameDefs::cMUSIC_NAME_DEFAULT)) return;
+    sound->mPlayMusic(clGameDefs::cMUSIC_DEFAULT, true, 0, 1.0f);
 }
 
 void clSubMain::mFitTitle() {

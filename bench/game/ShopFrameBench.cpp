@@ -8,7 +8,7 @@
 
 #include "bench/support/AllocationCounter.h"
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
 #include "menu/clMenuManager.h"

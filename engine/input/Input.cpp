@@ -11,6 +11,12 @@ constexpr ButtonBinding kBindings[] = {
     {"Jump",  "Space"},
     {"Fire1", "LeftCtrl"},
     {"Fire1", "Mouse0"},
+    // Players reach for Space first; on a controller any face button holds.
+    {"Fire1", "Space"},
+    {"Fire1", "PadA"},
+    {"Fire1", "PadB"},
+    {"Fire1", "PadX"},
+    {"Fire1", "PadY"},
     {"Fire2", "LeftAlt"},
     {"Fire2", "Mouse1"},
     {"Submit", "Return"},

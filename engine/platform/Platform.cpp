@@ -228,6 +228,29 @@ bool Platform::removeFile(const std::filesystem::path& path, std::string& error)
     return true;
 }
 
+int Platform::adoptOlderSaves(const std::filesystem::path& older,
+                              const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(older, ec)) return 0;
+    int moved = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(older, ec)) {
+        if (!e.is_regular_file(ec)) continue;
+        const fs::path target = folder / e.path().filename();
+        if (fs::exists(target, ec)) continue; // the newer file wins
+        fs::rename(e.path(), target, ec);
+        if (ec) {
+            logWarning("Platform: cannot move " + e.path().string() + ": " + ec.message());
+            continue;
+        }
+        ++moved;
+    }
+    if (fs::is_empty(older, ec)) fs::remove(older, ec);
+    if (moved)
+        log("Platform: moved " + std::to_string(moved) + " saved files from " + older.string());
+    return moved;
+}
+
 std::filesystem::path Platform::picturesFolder() const {
     return picturesFolder_.empty() ? xdgPicturesFolder() : picturesFolder_;
 }

@@ -115,6 +115,11 @@ public:
     // Called after every file that was written or removed: a backend whose files live in memory
     // until flushed (the browser's) writes them through from here. Empty: nothing to do.
     static void setFileChangedHook(std::function<void()> hook);
+    // Moves the files of an older save folder into `folder`, keeping any that `folder` already
+    // has, and removes the older folder once it is empty. The number of files moved; nothing
+    // happens without an older folder.
+    static int adoptOlderSaves(const std::filesystem::path& older,
+                               const std::filesystem::path& folder);
 
     // The user's pictures folder: the XDG pictures directory ($XDG_PICTURES_DIR, else the one in
     // user-dirs.dirs), else ~/Pictures; empty when there is no home. Tests point it elsewhere.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
@@ -25,6 +27,28 @@ TEST(Platform, WritesReplaceWholeFilesAndFailuresLoseNothing) {
     EXPECT_FALSE(Platform::readFile(h.saveFolder() / "missing.dat", back, error));
     EXPECT_TRUE(Platform::fileExists(path));
     EXPECT_FALSE(Platform::fileExists(path.string() + ".tmp"));
+}
+
+// Saves that earlier builds kept one folder deeper move up once; a file the new folder already
+// has is never overwritten.
+TEST(Platform, OlderSavesMoveUpWithoutOverwritingNewerOnes) {
+    Harness h;
+    const auto folder = h.saveFolder();
+    const auto older = folder / "Gyrolla";
+    std::filesystem::create_directories(older);
+    std::string error;
+    ASSERT_TRUE(Platform::writeFile(older / "profiles.dat", {7}, error)) << error;
+    ASSERT_TRUE(Platform::writeFile(older / "sound.dat", {1, 1}, error)) << error;
+    ASSERT_TRUE(Platform::writeFile(folder / "sound.dat", {0, 1}, error)) << error;
+
+    EXPECT_EQ(Platform::adoptOlderSaves(older, folder), 1);
+    std::vector<std::uint8_t> back;
+    ASSERT_TRUE(Platform::readFile(folder / "profiles.dat", back, error));
+    EXPECT_EQ(back, (std::vector<std::uint8_t>{7}));
+    ASSERT_TRUE(Platform::readFile(folder / "sound.dat", back, error));
+    EXPECT_EQ(back, (std::vector<std::uint8_t>{0, 1})) << "the newer switches stay";
+    EXPECT_TRUE(std::filesystem::exists(older / "sound.dat")) << "kept where it was, not lost";
+    EXPECT_EQ(Platform::adoptOlderSaves(folder / "none", folder), 0);
 }
 
 TEST(Platform, WritesFollowNoPlantedLinkAndStaleTemporariesGoAtStart) {

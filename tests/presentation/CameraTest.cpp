@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
 #include "core/clGameData.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/headless/Harness.h"
@@ -51,8 +51,8 @@ TEST(MainCamera, FieldOfViewAndGrabFollowTheScreen) {
         {640, 960, 53, 512, false},   // 2:3
         {768, 1024, 53, 512, false},  // 3:4
         {480, 800, 58, 256, false},   // narrower than 512: the small grab
-        {1080, 2340, 60, 512, true},  // 9:19.5 keeps the template's 60 and is a tall screen
-        {1080, 2160, 60, 512, true},  // 9:18
+        {1080, 2340, 72, 512, true},  // 9:19.5 keeps the template's 72 and is a tall screen
+        {1080, 2160, 72, 512, true},  // 9:18
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
-#include "core/clEngine.h"
+#include "conductor/clEngine.h"
 #include "core/clGameData.h"
 #include "core/clNotificationCenter.h"
 #include "engine/platform/Platform.h"

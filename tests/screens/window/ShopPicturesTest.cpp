@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
