@@ -98,17 +98,8 @@ using sdl::Size;
 
 namespace {
 
-// The shapes the cameras and menus are laid out for: from 3:4 up to a 9:19.5 phone. The game
-// sees a screen of its real shape inside that range and black bars only beyond it.
-constexpr float kWidestAspect = 3.0f / 4.0f;
-constexpr float kTallestAspect = 9.0f / 19.5f;
 // A stalled tab (a breakpoint, a page in the background) comes back as one slow frame.
 constexpr double kMaxDt = 0.1;
-
-RectInt gameView(Size drawable) {
-    const float aspect = static_cast<float>(drawable.width) / std::max(1, drawable.height);
-    return sdl::letterbox(drawable, std::clamp(aspect, kTallestAspect, kWidestAspect));
-}
 
 // [SECTION] Keys
 
@@ -271,8 +262,8 @@ void WebBackend::updateLayout() {
         emscripten_set_canvas_element_size(options_.canvas.c_str(), drawable.width,
                                            drawable.height);
     drawable_ = drawable;
-    view_ =
-        options_.fixedDt > 0 ? RectInt{0, 0, drawable.width, drawable.height} : gameView(drawable);
+    view_ = options_.fixedDt > 0 ? RectInt{0, 0, drawable.width, drawable.height}
+                                 : sdl::gameView(drawable, sdl::AspectRange{});
     double x = 0, y = 0;
     gyrolla_canvas_origin(options_.canvas.c_str(), &x, &y);
     canvasOrigin_ = Vec2(static_cast<float>(x), static_cast<float>(y));
