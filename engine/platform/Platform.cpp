@@ -110,7 +110,13 @@ bool Platform::readFile(const std::filesystem::path& path, std::vector<std::uint
             error = "cannot open \"" + path.string() + "\"";
             return false;
         }
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // One read of the size the file has; whatever it grew by meanwhile is read on after it.
+        const auto size = std::filesystem::file_size(path, ec);
+        out.resize(ec ? 0 : static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+        out.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.eof()) in.clear();
+        out.insert(out.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (in.bad()) {
             error = "read error on \"" + path.string() + "\"";
             return false;
