@@ -3,13 +3,20 @@
 #include <charconv>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
+
+#include "engine/base/Numbers.h"
 
 namespace {
 
 template <class T>
 bool number(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        return engine::parseNumber(s, out);
+    } else {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
 }
 
 } // namespace

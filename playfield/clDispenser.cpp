@@ -6,7 +6,6 @@
 // [SECTION] Gem spots
 #include "playfield/clDispenser.h"
 
-#include <charconv>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +14,7 @@
 #include "core/clGameDefs.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
+#include "engine/base/Numbers.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/StateSummary.h"
 #include "engine/scene/Scene.h"
@@ -189,9 +189,7 @@ void clDispenser::mHazards() {
     pHazards.pEntryIdx = 0;
     pHazards.pPatternIdx = (pHazards.pPatternIdx + 1) % cPATTERN_COUNT;
     pHazards.pTime = 0;
-    char count[32];
-    const auto end = std::to_chars(count, count + sizeof count, pHazards.pCount).ptr;
-    engine::log("Hazards Reset:" + std::string(count, end));
+    engine::log("Hazards Reset:" + engine::formatNumber(pHazards.pCount));
 }
 
 // A second that finds every slot taken or its spot covered passes without a gem: gems are never

@@ -15,6 +15,10 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
 scripts/window-check.sh "$build"
 
+# The browser version: built with Emscripten, played in headless Chromium, and its replay held
+# against the native build's.
+BUILD_DIR="$build" scripts/web.sh --test
+
 # Everything once more under AddressSanitizer and UndefinedBehaviorSanitizer, each fuzzer for a
 # short time, and a short soak of the game played by the soak bot.
 scripts/sanitize.sh

@@ -86,5 +86,5 @@ bool clDesktopShare::mDeliver(engine::Platform& aPlatform, const std::filesystem
 }
 
 bool clDesktopShare::mIsWebAddress(const std::string& aUrl) {
-    return engine::Platform::isWebAddress(aUrl);
+    return engine::isWebAddress(aUrl);
 }

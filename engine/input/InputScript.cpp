@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/Numbers.h"
 
 namespace engine {
 
@@ -25,8 +26,7 @@ std::vector<std::string_view> words(std::string_view line) {
 }
 
 bool toDouble(std::string_view s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    return parseNumber(s, out);
 }
 
 bool toInt(std::string_view s, int& out) {

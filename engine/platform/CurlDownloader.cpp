@@ -11,16 +11,6 @@
 
 namespace engine {
 
-bool isWebAddress(std::string_view url) {
-    auto startsWith = [&](std::string_view scheme) {
-        if (url.size() < scheme.size()) return false;
-        for (std::size_t i = 0; i < scheme.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
 namespace {
 
 // One transfer's sink: memory, or a temporary file that becomes `saveTo` when whole. The
@@ -212,6 +202,10 @@ void CurlDownloader::poll() {
             total > 0 ? static_cast<float>(now) / static_cast<float>(total) : 0;
         t->download->received_ = t->received;
     }
+}
+
+std::unique_ptr<Downloader> makeDefaultDownloader() {
+    return std::make_unique<CurlDownloader>();
 }
 
 } // namespace engine

@@ -67,6 +67,20 @@ CalendarTime localCalendar(std::int64_t ticks) {
             static_cast<int>((unixTicks / 10'000) % 1000)};
 }
 
+namespace {
+std::function<void()>& fileChangedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+void fileChanged() {
+    if (fileChangedHook()) fileChangedHook()();
+}
+} // namespace
+
+void Platform::setFileChangedHook(std::function<void()> hook) {
+    fileChangedHook() = std::move(hook);
+}
+
 Platform::Platform() = default;
 Platform::~Platform() = default;
 
@@ -189,6 +203,7 @@ bool Platform::writeFile(const std::filesystem::path& path, const std::vector<st
         error = "cannot sync the folder of \"" + path.string() + "\": " + std::strerror(syncErrno);
         return false;
     }
+    fileChanged();
     return true;
 }
 
@@ -217,6 +232,7 @@ bool Platform::removeFile(const std::filesystem::path& path, std::string& error)
         error = ec.message();
         return false;
     }
+    fileChanged();
     return true;
 }
 
@@ -280,7 +296,7 @@ std::filesystem::path Platform::xdgPicturesFolder() {
     return std::filesystem::path(homeDir) / "Pictures";
 }
 
-bool Platform::isWebAddress(const std::string& aUrl) {
+bool isWebAddress(std::string_view aUrl) {
     std::string lower(aUrl.size(), '\0');
     std::transform(aUrl.begin(), aUrl.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -313,7 +329,7 @@ void Platform::openLink(const std::string& url) {
 
 std::shared_ptr<Download> Platform::download(const std::string& url,
                                              const DownloadOptions& options) {
-    if (!downloader_) downloader_ = std::make_unique<CurlDownloader>();
+    if (!downloader_) downloader_ = makeDefaultDownloader();
     return downloader_->start(url, options);
 }
 

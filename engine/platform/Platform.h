@@ -47,7 +47,8 @@ struct DownloadOptions {
     std::uint64_t maxBytes = 0;
 };
 
-// True for the addresses we fetch or open at all: "http://" and "https://" (any case).
+// True for the addresses we fetch or open at all: "http://" or "https://" (any case), a host,
+// and no blank or control character (the address is handed on whole to other programs).
 bool isWebAddress(std::string_view url);
 
 // One web download, into memory or a file, advanced by the frame loop (never blocking a frame).
@@ -66,6 +67,7 @@ public:
 
 private:
     friend class CurlDownloader;
+    friend class FetchDownloader;
     friend class Platform;
     State state_ = State::Running;
     std::vector<std::uint8_t> bytes_;
@@ -83,6 +85,9 @@ public:
     // Moves every running download along without waiting.
     virtual void poll() = 0;
 };
+
+// The build's own downloader: libcurl on the desktop, the browser's fetch on the web.
+std::unique_ptr<Downloader> makeDefaultDownloader();
 
 // libcurl's multi interface: many transfers, each polled once a frame.
 class CurlDownloader : public Downloader {
@@ -127,6 +132,9 @@ public:
     static int removeStaleTemporaries(const std::filesystem::path& folder);
     static bool fileExists(const std::filesystem::path& path);
     static bool removeFile(const std::filesystem::path& path, std::string& error);
+    // Called after every file that was written or removed: a backend whose files live in memory
+    // until flushed (the browser's) writes them through from here. Empty: nothing to do.
+    static void setFileChangedHook(std::function<void()> hook);
     // Moves the files of an older save folder into `folder`, keeping any that `folder` already
     // has, and removes the older folder once it is empty. The number of files moved; nothing
     // happens without an older folder.
@@ -141,8 +149,6 @@ public:
 
     // Opens a web page or store link outside the game: http and https addresses only.
     void openLink(const std::string& url);
-    // "http://" or "https://" (any case), a host, and no blank or control character.
-    static bool isWebAddress(const std::string& url);
     void setLinkOpener(std::function<bool(const std::string&)> opener) {
         linkOpener_ = std::move(opener);
     }

@@ -1,8 +1,9 @@
 #include "engine/templates/Mesh.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "engine/base/Numbers.h"
 
 namespace engine {
 
@@ -185,7 +186,7 @@ float parameter(std::string_view name, float fallback) {
     if (colon == std::string_view::npos) return fallback;
     float v = fallback;
     const std::string_view s = name.substr(colon + 1);
-    std::from_chars(s.data(), s.data() + s.size(), v);
+    parseNumber(s, v);
     return v;
 }
 

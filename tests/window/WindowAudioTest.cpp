@@ -73,6 +73,36 @@ TEST_F(SoundDevice, VoiceFollowsPlayPauseSeekAndStop) {
     EXPECT_FALSE(v.paused);
 }
 
+// A start at the clip's very end (a seek there, or past it, which the source holds at the end): a
+// loop comes round to its start, a clip played once stays silent. OpenAL Soft refuses such an
+// offset and the browser's OpenAL throws on it.
+TEST_F(SoundDevice, AStartAtTheClipsEndWrapsALoopAndLeavesAOneShotSilent) {
+    struct Case {
+        bool loop;
+        double time; // the clip lasts 2 s
+        bool playing;
+        double offset;
+    };
+    for (const Case& c : {Case{true, 2.5, true, 0.0}, Case{true, 1.5, true, 1.5},
+                          Case{false, 2.0, false, 0.0}, Case{false, 1.5, true, 1.5}}) {
+        SCOPED_TRACE(testing::Message() << "loop " << c.loop << ", at " << c.time << " s");
+        AudioSource s;
+        s.setClip(&clip);
+        s.loop = c.loop;
+        std::vector<AudioSource*> one{&s};
+        s.play();
+        s.setTime(c.time);
+        device.update(one, false);
+        AlAudioDevice::VoiceState v;
+        ASSERT_TRUE(device.inspect(s, v));
+        EXPECT_EQ(v.playing, c.playing);
+        if (c.playing) {
+            EXPECT_NEAR(v.offset, c.offset, 0.05);
+        }
+        device.release(s);
+    }
+}
+
 TEST_F(SoundDevice, DelayedStartWaitsForTheEngineClock) {
     source.playDelayed(0.5f);
     update();

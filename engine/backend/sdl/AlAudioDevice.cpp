@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
@@ -104,7 +105,20 @@ void AlAudioDevice::restart(Voice& voice, const AudioSource& source) {
     voice.startCount = source.startCount();
     voice.waiting = source.state() == AudioSource::State::Delayed;
     if (!voice.clip || source.state() != AudioSource::State::Playing) return;
-    alSourcef(voice.source, AL_SEC_OFFSET, static_cast<float>(source.time()));
+    // An offset must lie inside the clip: OpenAL Soft refuses one past the end, and the browser's
+    // OpenAL throws on it. A clip that has played to its end stays silent.
+    const double length = voice.clip->length();
+    double offset = std::max(0.0, source.time());
+    if (offset >= length) {
+        if (!source.loop || length <= 0) return;
+        offset = std::fmod(offset, length);
+    }
+    const float seconds =
+        std::min(static_cast<float>(offset), std::nextafter(static_cast<float>(length), 0.0f));
+    // From the initial state: a source that played to its end has used up its buffer, and the
+    // browser's OpenAL cannot seek in a used-up queue.
+    alSourceRewind(voice.source);
+    alSourcef(voice.source, AL_SEC_OFFSET, seconds);
     alSourcePlay(voice.source);
 }
 

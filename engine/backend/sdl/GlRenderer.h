@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/backend/sdl/GlHeaders.h"
 
 #include "engine/backend/sdl/GlResources.h"
 #include "engine/backend/sdl/GlShaders.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "engine/backend/sdl/GlHeaders.h"
 
 #include "engine/templates/Texture.h"
 

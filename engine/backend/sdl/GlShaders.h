@@ -4,7 +4,7 @@
 // only the version line differs.
 #include <string>
 
-#include <epoxy/gl.h>
+#include "engine/backend/sdl/GlHeaders.h"
 
 namespace engine::sdl {
 
