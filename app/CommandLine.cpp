@@ -59,6 +59,7 @@ const char* usageText() {
   --fullscreen          start in fullscreen (F11 toggles)
   --autoplay            press Play whenever the main menu waits, and the tutorial's OK
                         as soon as it shows (demos, tests, benchmarks)
+  --dev                 a developers' game: F1 opens and closes the developer console
   --help, --version
 )";
 }
@@ -89,6 +90,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             c.fullscreen = true;
         else if (a == "--autoplay")
             c.autoplay = true;
+        else if (a == "--dev")
+            c.dev = true;
         else if (a == "--frames") {
             if (!value(v)) return false;
             if (!number(v, c.frames) || c.frames < 0)

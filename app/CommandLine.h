@@ -20,6 +20,7 @@ struct CommandLine {
     std::string resources; // the resource folder (default: the one built with)
     bool mute = false, fullscreen = false;
     bool autoplay = false; // press Play whenever the main menu waits
+    bool dev = false;      // a developers' game: the console key works
     std::optional<std::int64_t> startTicks;
     std::uint32_t seed = 12345;
     std::optional<std::uint32_t> monkey; // the soak bot's seed: it plays instead of a player

@@ -5,4 +5,5 @@ namespace engine {
 class Runtime;
 }
 
-bool startGame(engine::Runtime& runtime, bool autoplay);
+// `dev`: a developers' game, whose console key works; a player's game never reaches the console.
+bool startGame(engine::Runtime& runtime, bool autoplay, bool dev = false);

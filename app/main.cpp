@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
                 " backend, acting as " + engine::platformName(c.platform) + ", resources from " +
                 options.resources.string() + ", saving to " +
                 runtime.platform().saveFolder().string());
-    if (!startGame(runtime, c.autoplay)) return fail("gyrolla: the game could not start");
+    if (!startGame(runtime, c.autoplay, c.dev)) return fail("gyrolla: the game could not start");
 
     engine::InputScript script;
     if (!c.inputFile.empty() && !engine::InputScript::load(c.inputFile, script))

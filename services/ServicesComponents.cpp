@@ -8,10 +8,15 @@
 #include "services/clAndroidTools.h"
 #include "services/clDesktopPlugin.h"
 #include "services/clIAPManager.h"
+#include "services/clNewsManager.h"
+#include "services/clNewsfeed.h"
 #include "services/clSettings.h"
 
 void registerServicesComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clIAPManager>("clIAPManager");
+    aRegistry.add<clNewsManager>("clNewsManager");
+    aRegistry.add<clNewsfeed>("clNewsfeed");
+    aRegistry.add<clPopupNewsfeed>("clPopupNewsfeed");
 }
 
 void installNativePlugin(engine::Platform& aPlatform) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <csetjmp>
 #include <cstdio>
@@ -243,7 +244,15 @@ void Texture::setPixel(int x, int y, const Color& c) {
 
 void Texture::fill(const Color& c) {
     const std::uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
-    for (std::size_t i = 0; i < rgba_.size(); i += 4) std::copy(px, px + 4, &rgba_[i]);
+    if (rgba_.empty()) return;
+    // One pixel, then the filled part copied onto the rest, doubling: a few large copies
+    // instead of a loop over every pixel (a font atlas is four million bytes).
+    std::memcpy(rgba_.data(), px, 4);
+    for (std::size_t done = 4; done < rgba_.size();) {
+        const std::size_t n = std::min(done, rgba_.size() - done);
+        std::memcpy(rgba_.data() + done, rgba_.data(), n);
+        done += n;
+    }
 }
 
 void Texture::setPixels(const std::vector<Color>& pixels) {
