@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The soak: the game played by the soak bot (--monkey) for FRAMES frames (default 216000, an
-# hour at 60 a second) on the sanitizer build, its resident memory sampled every two seconds.
+# hour at 60 a second) on the sanitizer build, its resident memory sampled every second.
 # Fails on a sanitizer report, an "ERROR: " line (the bot's own "has not answered" among them),
 # a crash or a non-zero exit, or memory that grows after the warm-up.
 #   scripts/soak.sh [FRAMES]     SOAK_SEED=N for another careless player
@@ -24,7 +24,7 @@ pid=$!
 : >"$out/rss.txt"
 while kill -0 "$pid" 2>/dev/null; do
   awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null >>"$out/rss.txt" || true
-  sleep 2
+  sleep 1
 done
 status=0
 wait "$pid" || status=$?
@@ -44,14 +44,14 @@ read -r first last peak samples < <(python3 - "$out/rss.txt" <<'PY'
 import sys
 v = [int(x) for x in open(sys.argv[1]) if x.strip()]
 peak = max(v) if v else 0
-v = v[len(v) // 5:]
-if len(v) < 3:
+v = v[max(3, len(v) // 5):]  # loading, pools and caches first
+if len(v) < 6:  # too short a run to judge
     print(0, 0, peak, len(v)); sys.exit()
 k = len(v) // 3
 print(sum(v[:k]) // k, sum(v[-k:]) // k, peak, len(v))
 PY
 )
-if [ "$samples" -ge 3 ] && [ "$last" -gt $((first + first / 10 + 8192)) ]; then
+if [ "$samples" -ge 6 ] && [ "$last" -gt $((first + first / 10 + 8192)) ]; then
   fail+=("memory grew from $first KiB to $last KiB")
 fi
 
