@@ -34,6 +34,7 @@ const char* usageText() {
   --fullscreen          start in fullscreen (F11 toggles)
   --autoplay            press Play whenever the main menu waits, and the tutorial's OK
                         as soon as it shows (demos, tests, benchmarks)
+  --no-ads              no banner, interstitial or rewarded video
   --help, --version
 )";
 }
@@ -62,6 +63,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             c.fullscreen = true;
         else if (a == "--autoplay")
             c.autoplay = true;
+        else if (a == "--no-ads")
+            c.noAds = true;
         else if (a == "--frames") {
             if (!value(v)) return false;
             if (!number(v, c.frames) || c.frames < 0)

@@ -18,6 +18,7 @@ struct CommandLine {
     std::string resources; // the resource folder (default: the one built with)
     bool mute = false, fullscreen = false;
     bool autoplay = false; // press Play whenever the main menu waits
+    bool noAds = false;    // no banner, interstitial or video in this launch
     std::optional<std::int64_t> startTicks;
     std::uint32_t seed = 12345;
     bool help = false, version = false;

@@ -2,8 +2,10 @@
 
 #include "core/GameSetup.h"
 #include "core/clGameManager.h"
+#include "services/clAdManager.h"
 
-bool startGame(engine::Runtime& runtime, bool autoplay) {
+bool startGame(engine::Runtime& runtime, bool autoplay, bool noAds) {
     clGameManager::sAutoPlay = autoplay;
+    clAdManager::sAdsOff = noAds;
     return gyrolla::startGame(runtime);
 }

@@ -5,4 +5,4 @@ namespace engine {
 class Runtime;
 }
 
-bool startGame(engine::Runtime& runtime, bool autoplay);
+bool startGame(engine::Runtime& runtime, bool autoplay, bool noAds = false);

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     engine::log(std::string("gyrolla ") + GYROLLA_VERSION + " on the " + backend->name() +
                 " backend, acting as " + engine::platformName(c.platform) + ", saving to " +
                 runtime.platform().saveFolder().string());
-    if (!startGame(runtime, c.autoplay)) return fail("gyrolla: the game could not start");
+    if (!startGame(runtime, c.autoplay, c.noAds)) return fail("gyrolla: the game could not start");
 
     engine::InputScript script;
     if (!c.inputFile.empty() && !engine::InputScript::load(c.inputFile, script))

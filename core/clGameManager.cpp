@@ -22,6 +22,7 @@
 #include "presentation/clMainCamera.h"
 #include "presentation/clScreenFader.h"
 #include "profile/clProfileManager.h"
+#include "services/clAdManager.h"
 #include "sound/clSoundManager.h"
 
 // [SECTION] Tables and helpers
@@ -491,7 +492,7 @@ void clGameManager::mChangePlayer() {
     if (mHolds(clGameRefs::pEngine)) mEnginePlayerMaterials();
 }
 
-// [SECTION] Calls into parts not yet in the build
+// [SECTION] Calls into other parts
 // Each body does what it can without its part; the comment names the call that goes in when the
 // part lands.
 
@@ -535,17 +536,17 @@ void clGameManager::mMissionEvaluate() {
 }
 
 void clGameManager::mAdEvaluate() {
-    // clGameRefs::pAdManager->mAvaliate(), which decides pRequest.pInterstitial
+    if (clAdManager* ads = clGameRefs::pAdManager.get()) ads->mAvaliate();
 }
 
 bool clGameManager::mAdInterstitialDue() const {
-    // clGameRefs::pAdManager->pRequest.pInterstitial && clGameRefs::pAdManager->
-    // mIsInterstitialLoaded(); without the ad manager no interstitial is ever due.
-    return false;
+    // Without the ad manager no interstitial is ever due.
+    const clAdManager* ads = clGameRefs::pAdManager.get();
+    return ads && ads->mRequest().pInterstitial && ads->mIsInterstitialLoaded();
 }
 
 void clGameManager::mAdShowInterstitial() {
-    // clGameRefs::pAdManager->mShowInterstitial()
+    if (clAdManager* ads = clGameRefs::pAdManager.get()) ads->mShowInterstitial();
 }
 
 void clGameManager::mPopupDismiss(std::int32_t aID) {

@@ -5,12 +5,15 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/templates/ComponentRegistry.h"
+#include "services/clAdManager.h"
 #include "services/clDesktopPlugin.h"
 #include "services/clIAPManager.h"
 #include "services/clSettings.h"
 
 void registerServicesComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clIAPManager>("clIAPManager");
+    aRegistry.add<clAdManager>("clAdManager");
+    aRegistry.add<clAdsCover>("clAdsCover");
 }
 
 void installNativePlugin(engine::Platform& aPlatform) {

@@ -110,7 +110,7 @@ TEST_F(ScreenPicturesTest, MainMenuOptionsCardAndAPopupAreWhereTheLayoutPutsThem
     clMenuManager::GetInstance()->RequestMenuIndex(clMenuManager::SUB_IDX_OPTIONS);
     const engine::Texture options = picture("options", 90);
     EXPECT_GT(brightness(at(options, 384, 620)), 0.9f) << "the white card";
-    EXPECT_LT(brightness(at(options, 30, 30)), brightness(at(menu, 30, 30)) * 0.7f)
+    EXPECT_LT(brightness(at(options, 30, 300)), brightness(at(menu, 30, 300)) * 0.7f)
         << "the field dimmed behind it";
     const Color sound = at(options, 297, 690);
     EXPECT_GT(sound.b, sound.r + 0.2f) << "the blue sound button";
