@@ -24,7 +24,10 @@ const char* usageText() {
                           SECONDS down|move|up [FINGER] X Y, SECONDS tap X Y,
                           SECONDS key NAME, # comments; pixels from the bottom left
   --record FILE         record everything the run reads from outside
-  --replay FILE         replay a recording
+  --replay FILE         replay a recording (in a fresh folder holding the files it
+                        recorded, or in --save-dir)
+  --verify FILE         replay a leaderboard entry's recording headless and check that it
+                        makes the entry's score
   --state FILE          write a JSON summary of the game's state at exit
   --screenshot FILE     save the last frame as PNG
   --start-time TICKS    headless wall clock start (100 ns ticks since 0001-01-01)
@@ -95,6 +98,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             if (!value(c.recordFile)) return false;
         } else if (a == "--replay") {
             if (!value(c.replayFile)) return false;
+        } else if (a == "--verify") {
+            if (!value(c.verifyFile)) return false;
         } else if (a == "--state") {
             if (!value(c.stateFile)) return false;
         } else if (a == "--screenshot") {
@@ -118,5 +123,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
     }
     if (!c.recordFile.empty() && !c.replayFile.empty())
         return error = "--record and --replay do not go together", false;
+    if (!c.verifyFile.empty() && (!c.recordFile.empty() || !c.replayFile.empty()))
+        return error = "--verify goes with neither --record nor --replay", false;
     return true;
 }

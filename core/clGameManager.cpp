@@ -23,6 +23,7 @@
 #include "presentation/clScreenFader.h"
 #include "profile/clProfileManager.h"
 #include "services/clAdManager.h"
+#include "services/clGameCenter.h"
 #include "sound/clSoundManager.h"
 
 // [SECTION] Tables and helpers
@@ -276,6 +277,7 @@ void clGameManager::mEventPlayerGameOver() {
         profile->mSetScore(clGameData::pProperties.pScore);
         profile->mSaveData();
     }
+    mGameCenterPostScore();
     pDelayCounter = 0;
     pPrgCtrl = enPrgCtrl::GameOver;
 }
@@ -521,6 +523,11 @@ void clGameManager::mMenuInitialize() {
 std::int32_t clGameManager::mMenuActiveIndex() const {
     clMenuManager* menu = mMenuManager();
     return menu ? menu->activeSubMenuIndex : clMenuManager::SUB_IDX_NONE;
+}
+
+void clGameManager::mGameCenterPostScore() {
+    if (pTutorial) return; // the tutorial's run is no score
+    clGameCenterWrapper::pInstance().mReportScore(clGameData::pProperties.pScore, "");
 }
 
 void clGameManager::mMissionPrepareNewRun() {

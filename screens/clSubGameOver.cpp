@@ -30,6 +30,7 @@
 #include "screens/clKRVMission.h"
 #include "services/clAdManager.h"
 #include "services/clAndroidTools.h"
+#include "services/clGameCenter.h"
 #include "services/clSettings.h"
 
 // [SECTION] Launch-long state
@@ -110,7 +111,6 @@ void clSubGameOver::mResetLaunchState() {
     nextGiftTime = 0;
     hasInitializedGiftTimeInFirstRun = false;
     currentFreeGiftTurn = 0;
-    sLeaderboardReported = false;
 }
 
 double clSubGameOver::mNow() const {
@@ -415,10 +415,7 @@ void clSubGameOver::NTF_GO_SHOP_BTN(const clNotification& n) {
 void clSubGameOver::NTF_GAME_CENTER(const clNotification& n) {
     (void)n;
     currentState = STATE_IDLE;
-    if (!sLeaderboardReported) {
-        sLeaderboardReported = true;
-        engine::log("clSubGameOver: there is no leaderboard in this build yet");
-    }
+    clGameCenterWrapper::pInstance().mShowLeaderboard();
 }
 
 void clSubGameOver::NTF_SOCIAL_SHARE_DEFAULT(const clNotification& n) {

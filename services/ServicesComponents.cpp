@@ -7,6 +7,7 @@
 #include "engine/templates/ComponentRegistry.h"
 #include "services/clAdManager.h"
 #include "services/clDesktopPlugin.h"
+#include "services/clGameCenter.h"
 #include "services/clIAPManager.h"
 #include "services/clSettings.h"
 
@@ -14,6 +15,7 @@ void registerServicesComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clIAPManager>("clIAPManager");
     aRegistry.add<clAdManager>("clAdManager");
     aRegistry.add<clAdsCover>("clAdsCover");
+    aRegistry.add<clLeaderboardView>("clLeaderboardView");
 }
 
 void installNativePlugin(engine::Platform& aPlatform) {

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/TemplateReader.h"
+#include "menu/clMenuTouchComponent.h"
 #include "presentation/clMenuCamera.h"
 #include "profile/clProfileManager.h"
 #include "services/clSettings.h"
@@ -106,6 +107,11 @@ void clAdManager::onFrame() {
     const float dt = scene().time().unscaledDeltaTime();
     pConsent->mDeliver(dt);
     pAds->mDeliver(dt, [this](const stAdEvent& e) { mOnEvent(e); });
+    auto* form = dynamic_cast<const clDesktopConsent*>(pConsent.get());
+    if (pAds->mCovering() || (form && form->mFormShown()))
+        clMenuTouchComponent::sOverlays |= clMenuTouchComponent::cOVERLAY_ADS;
+    else
+        clMenuTouchComponent::sOverlays &= ~clMenuTouchComponent::cOVERLAY_ADS;
 
     switch (pPrgCtrl) {
     case enPrgCtrl::RequestConsent:

@@ -9,7 +9,8 @@ namespace engine {
 std::int64_t runFrames(Backend& backend, Runtime& runtime, const RunOptions& options) {
     RecordingWriter recorder;
     RecordingReader replay;
-    const bool recording = !options.recordPath.empty() && recorder.open(options.recordPath);
+    const bool recording =
+        !options.recordPath.empty() && recorder.open(options.recordPath, options.recordHeader);
     const bool replaying = !options.replayPath.empty();
     if (replaying && !replay.open(options.replayPath)) return 0;
 
