@@ -310,7 +310,7 @@ void clDesktopConsent::mDraw(engine::Gui& g) {
     const char* lines[] = {
         "Gyrolla is free and paid for by ads.", "May our ad partners use data from this",
         "device to choose ads that suit you?", "Either way you get the same game.",
-        "You can change this in the save folder."};
+        "Your answer is kept on this computer."};
     float y = h * 0.64f;
     for (const char* line : lines) {
         g.label({panel.x, y, panel.width, h * 0.05f}, line, h * 0.03f, pLooks.pText);

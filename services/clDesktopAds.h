@@ -25,7 +25,7 @@ struct stHouseLooks {
     engine::Color pText{1.0f};
     engine::Color pDim{0.7f, 0.74f, 0.85f, 1.0f};
     engine::Color pBanner{0.1f, 0.13f, 0.24f, 0.94f};
-    float pBannerHeight = 0.075f; // of the screen's height
+    float pBannerHeight = 0.05f; // of the screen's height
     float pRewardSeconds = 5.0f;  // the rewarded countdown
     std::string pTitle = "GYROLLA";
     std::string pBannerText = "56 balls to collect in the shop";

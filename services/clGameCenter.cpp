@@ -348,7 +348,7 @@ void clLeaderboardView::onGui(engine::Gui& g) {
             const engine::Rect bar{left + inner * 0.62f, y - rh * 0.72f, inner * 0.26f, rh * 0.22f};
             g.drawRect(bar, {0, 0, 0, 0.35f});
             g.drawRect({bar.x, bar.y, bar.width * pct / 100.0f, bar.height}, pAccent);
-            g.label({bar.x + bar.width, y - rh, inner * 0.12f, rh},
+            g.label({bar.x + bar.width, bar.y - rh * 0.2f, inner * 0.12f, bar.height + rh * 0.4f},
                     std::to_string(static_cast<int>(std::floor(pct))) + "%", rh * 0.26f, pText,
                     engine::TextAnchor::MiddleRight);
             y -= rh;
