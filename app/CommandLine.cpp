@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -12,9 +14,28 @@ bool number(const std::string& s, T& out) {
 
 } // namespace
 
+std::string findResources(const std::string& asked, const std::string& executable,
+                          const std::string& builtWith) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!asked.empty()) return fs::is_directory(asked, ec) ? asked : std::string();
+    if (!executable.empty()) {
+        const fs::path installed =
+            fs::path(executable).parent_path() / ".." / "share" / "gyrolla" / "resources";
+        if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string();
+        // A game unpacked into one folder keeps its resources beside it.
+        const fs::path beside = fs::path(executable).parent_path() / "resources";
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
+    if (!builtWith.empty() && fs::is_directory(builtWith, ec)) return builtWith;
+    return {};
+}
+
 const char* usageText() {
     return R"(Usage: gyrolla [options]
   --headless            run without a window or sound (tests, simulation, replays)
+  --simulate            headless, and nothing drawn, not even the GUI: the same game state,
+                        as fast as it goes (implies --headless)
   --frames N            stop after N frames
   --dt SECONDS          fixed frame time (headless default 1/60)
   --size WxH            screen size in pixels (default 768x1024)
@@ -29,10 +50,11 @@ const char* usageText() {
   --verify FILE         replay a leaderboard entry's recording headless and check that it
                         makes the entry's score
   --state FILE          write a JSON summary of the game's state at exit
-  --screenshot FILE     save the last frame as PNG
+  --screenshot FILE     save the last frame as PNG (headless too, drawn off screen
+                        by the software OpenGL driver)
   --start-time TICKS    headless wall clock start (100 ns ticks since 0001-01-01)
   --seed N              seed of the shared random generator (default 12345)
-  --resources DIR       the resource folder
+  --resources DIR       the resource folder (default: the one installed with the game)
   --mute                no sound
   --fullscreen          start in fullscreen (F11 toggles)
   --autoplay            press Play whenever the main menu waits, and the tutorial's OK
@@ -60,6 +82,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             c.version = true;
         else if (a == "--headless")
             c.headless = true;
+        else if (a == "--simulate")
+            c.simulate = c.headless = true;
         else if (a == "--mute")
             c.mute = true;
         else if (a == "--fullscreen")
@@ -86,6 +110,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
                 c.width > 16384 || c.height > 16384)
                 return error = "--size takes WxH in pixels, such as 768x1024, not \"" + v + "\"",
                        false;
+            c.sizeGiven = true;
         } else if (a == "--save-dir") {
             if (!value(c.saveDir)) return false;
         } else if (a == "--platform") {
@@ -121,6 +146,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             return false;
         }
     }
+    if (c.simulate && !c.screenshotFile.empty())
+        return error = "--simulate draws nothing: a --screenshot needs a drawn run", false;
     if (!c.recordFile.empty() && !c.replayFile.empty())
         return error = "--record and --replay do not go together", false;
     if (!c.verifyFile.empty() && (!c.recordFile.empty() || !c.replayFile.empty()))

@@ -9,9 +9,11 @@
 
 struct CommandLine {
     bool headless = false;
+    bool simulate = false;    // headless without drawing or the GUI pass
     std::int64_t frames = -1; // -1: until the window closes
     std::optional<double> dt; // fixed frame time; headless default 1/60
     int width = 768, height = 1024;
+    bool sizeGiven = false; // --size: exactly that screen, not fitted into the desktop
     std::string saveDir;
     engine::PlatformKind platform = engine::PlatformKind::Desktop;
     std::string inputFile, recordFile, replayFile, stateFile, screenshotFile;
@@ -24,6 +26,12 @@ struct CommandLine {
     std::uint32_t seed = 12345;
     bool help = false, version = false;
 };
+
+// The resource folder: the one asked for; else the one installed beside the executable
+// (`<prefix>/bin/gyrolla` finds `<prefix>/share/gyrolla/resources`); else the one it was built
+// with. Empty when none of them is there.
+std::string findResources(const std::string& asked, const std::string& executable,
+                          const std::string& builtWith);
 
 // Parses the arguments; false with `error` set on a bad one.
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);

@@ -1,7 +1,7 @@
 #include "app/GameEntry.h"
 
-#include "core/GameSetup.h"
-#include "core/clGameManager.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "services/clAdManager.h"
 
 bool startGame(engine::Runtime& runtime, bool autoplay, bool noAds) {

@@ -1,5 +1,6 @@
 // gyrolla: wires a backend (a window, or headless) to the engine and the game, runs the frames
 // and writes what was asked for at the end (state summary, screenshot).
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -10,8 +11,10 @@
 #include "app/CommandLine.h"
 #include "app/GameEntry.h"
 #include "app/Replays.h"
+#include "core/clGameDefs.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/runtime/Runner.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/StateSummary.h"
@@ -35,16 +38,40 @@ int fail(const std::string& message, int code = 1) {
     return code;
 }
 
-std::unique_ptr<engine::Backend> makeBackend(const CommandLine& c, std::string& error) {
+// The executable's own path, to find what was installed beside it.
+std::string executablePath(const char* argv0) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return self.string();
+    return argv0 ? std::filesystem::absolute(argv0, ec).string() : std::string();
+}
+
+std::unique_ptr<engine::Backend> makeBackend(const CommandLine& c,
+                                             const std::filesystem::path& resources,
+                                             std::unique_ptr<engine::FrameRenderer>& pictures,
+                                             std::string& error) {
     if (!c.headless) {
 #ifdef GYROLLA_HAS_WINDOW
         engine::WindowOptions w;
         w.width = c.width;
         w.height = c.height;
+        w.exactSize = c.sizeGiven;
         w.fullscreen = c.fullscreen;
         w.mute = c.mute;
+        // The cameras' and menus' layouts cover phones from 3:4 to 9:19.5.
+        w.widestAspect = clGameDefs::cSCREEN_ASPECT_WIDEST;
+        w.narrowestAspect = clGameDefs::cSCREEN_ASPECT_NARROWEST;
+        engine::Texture icon;
+        std::vector<std::uint8_t> bytes;
+        std::string why;
+        if (engine::Platform::readFile(resources / "Icons" / "gyrolla-256.png", bytes, why) &&
+            engine::Texture::decode(bytes, icon, why))
+            w.icon = &icon;
+        else
+            engine::logWarning("gyrolla: no window icon: " + why);
         return engine::createSdlBackend(w, error);
 #else
+        (void)resources;
         error = "this build has no window; run with --headless";
         return nullptr;
 #endif
@@ -54,6 +81,21 @@ std::unique_ptr<engine::Backend> makeBackend(const CommandLine& c, std::string& 
     h.height = c.height;
     if (c.dt) h.dt = *c.dt;
     if (c.startTicks) h.startTicks = *c.startTicks;
+    if (!c.screenshotFile.empty()) {
+        // A headless picture is drawn for real, off screen, or not at all.
+#ifdef GYROLLA_HAS_WINDOW
+        pictures = engine::createOffscreenRenderer(c.width, c.height, error);
+#else
+        error = "this build has no renderer";
+#endif
+        if (!pictures) {
+            error = "--screenshot with --headless draws with the software OpenGL driver (EGL), "
+                    "which is not available: " +
+                    error;
+            return nullptr;
+        }
+        h.pictures = pictures.get();
+    }
     return std::make_unique<engine::HeadlessBackend>(h);
 }
 
@@ -69,7 +111,7 @@ bool saveScreenshot(const engine::Texture& picture, const std::string& path) {
 } // namespace
 
 // One launch of the game with the options of `c`; answers the exit code.
-int runGame(CommandLine c) {
+int runGame(CommandLine c, const char* aArgv0) {
     std::string error;
     // A replay plays in a fresh folder holding the files it recorded, with the options it was made
     // with, so that it reproduces the play wherever it runs.
@@ -87,22 +129,28 @@ int runGame(CommandLine c) {
         if (!writeRecordedFiles(header, c.saveDir, error)) return fail("gyrolla: " + error);
     }
 
-    auto backend = makeBackend(c, error);
-    if (!backend) return fail("gyrolla: cannot open a window: " + error);
-
     engine::RuntimeOptions options;
-    options.resources = c.resources.empty() ? std::filesystem::path(GYROLLA_RESOURCE_DIR)
-                                            : std::filesystem::path(c.resources);
+    options.resources = findResources(c.resources, executablePath(aArgv0), GYROLLA_RESOURCE_DIR);
+    if (options.resources.empty())
+        return fail("gyrolla: no resource folder at \"" +
+                    (c.resources.empty() ? std::string(GYROLLA_RESOURCE_DIR) : c.resources) +
+                    "\" nor beside the executable (see --resources)");
     options.saveFolder = c.saveDir;
     options.platform = c.platform;
     options.mute = c.mute;
     options.seed = c.seed;
-    if (!std::filesystem::is_directory(options.resources))
-        return fail("gyrolla: no resource folder at \"" + options.resources.string() + "\"");
+    options.simulate = c.simulate;
+
+    std::unique_ptr<engine::FrameRenderer> pictures; // outlives the backend that draws with it
+    auto backend = makeBackend(c, options.resources, pictures, error);
+    if (!backend)
+        return fail(c.headless ? "gyrolla: " + error : "gyrolla: cannot open a window: " + error);
+
     engine::Runtime runtime(*backend, options);
     if (!runtime.ok()) return fail("gyrolla: cannot start");
     engine::log(std::string("gyrolla ") + GYROLLA_VERSION + " on the " + backend->name() +
-                " backend, acting as " + engine::platformName(c.platform) + ", saving to " +
+                " backend, acting as " + engine::platformName(c.platform) + ", resources from " +
+                options.resources.string() + ", saving to " +
                 runtime.platform().saveFolder().string());
 
     engine::RunOptions run;
@@ -122,14 +170,15 @@ int runGame(CommandLine c) {
         std::error_code ec;
         clLocalLeaderboard::sVerifier = std::filesystem::read_symlink("/proc/self/exe", ec);
     }
-    if (!startGame(runtime, c.autoplay, c.noAds)) return fail("gyrolla: the game could not start");
+    if (!startGame(runtime, c.autoplay, c.noAds))
+        return fail("gyrolla: the game could not start");
 
     engine::InputScript script;
     if (!c.inputFile.empty() && !engine::InputScript::load(c.inputFile, script))
         return fail("gyrolla: bad --input", 2);
-    run.script = c.inputFile.empty() ? nullptr : &script;
 
     engine::Texture screenshot;
+    run.script = c.inputFile.empty() ? nullptr : &script;
     bool captured = false;
     if (!c.screenshotFile.empty() && c.frames > 0) {
         // Ask for the picture of the last frame just before it is drawn.
@@ -166,7 +215,7 @@ int runGame(CommandLine c) {
 
 // Replays a leaderboard entry's recording headless and checks the score it makes against the
 // entry; a match is written beside the recording for the leaderboard to show.
-int verify(CommandLine c) {
+int verify(CommandLine c, const char* aArgv0) {
     std::int32_t score = 0;
     std::int64_t frame = 0;
     std::string digest;
@@ -181,9 +230,10 @@ int verify(CommandLine c) {
     c.frames = -1;
     c.saveDir.clear();
     c.inputFile.clear();
+    c.screenshotFile.clear();
     clLocalLeaderboard::sReports.clear();
     engine::LogCapture::instance().setEcho(false);
-    if (const int code = runGame(c); code != 0) return code;
+    if (const int code = runGame(c, aArgv0); code != 0) return code;
     const clLocalLeaderboard::stReport* made = nullptr;
     for (const auto& r : clLocalLeaderboard::sReports)
         if (r.pFrame == frame) made = &r;
@@ -212,6 +262,8 @@ int verify(CommandLine c) {
 }
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write should fail and take the save's error path, not end the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     CommandLine c;
     std::string error;
     if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), c, error))
@@ -224,6 +276,6 @@ int main(int argc, char** argv) {
         std::printf("gyrolla %s\n", GYROLLA_VERSION);
         return 0;
     }
-    if (!c.verifyFile.empty()) return verify(c);
-    return runGame(c);
+    if (!c.verifyFile.empty()) return verify(c, argv[0]);
+    return runGame(c, argv[0]);
 }

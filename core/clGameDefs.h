@@ -13,6 +13,10 @@ public:
     static constexpr int cSCREEN_VIRTUAL_WIDTH = 768;
     static constexpr int cSCREEN_VIRTUAL_HEIGHT = 1024;
     static constexpr float cASPECT_RATIO = 0.7496617f; // not exactly 768 / 1024
+    // The screen shapes (width / height) the cameras' field of view and the menus' stretch are
+    // made for, from the virtual screen to the tallest phones; other shapes get bars.
+    static constexpr float cSCREEN_ASPECT_WIDEST = 3.0f / 4.0f;
+    static constexpr float cSCREEN_ASPECT_NARROWEST = 9.0f / 19.5f;
     static constexpr int cTARGET_FRAME_RATE = 60;
     static constexpr float cGAME_SPEED_DEFAULT = 2.0f;
     static constexpr int cNUMBER_PRODUCTS = 56;

@@ -11,4 +11,11 @@ void clMenuOffsetComponent::readTemplate(engine::TemplateReader& r) {
 
 void clMenuOffsetComponent::onCreate() {
     if (clMenuCamera::isIphoneX) transform().translate(iPhoneX, engine::Space::Self);
+    pShifted = clMenuCamera::isIphoneX;
+}
+
+void clMenuOffsetComponent::onScreenResize() {
+    if (pShifted == clMenuCamera::isIphoneX) return;
+    transform().translate(pShifted ? -iPhoneX : iPhoneX, engine::Space::Self);
+    pShifted = clMenuCamera::isIphoneX;
 }

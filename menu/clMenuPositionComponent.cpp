@@ -81,19 +81,34 @@ void clMenuPositionComponent::onFrame() {
     }
 }
 
+void clMenuPositionComponent::onScreenResize() {
+    if (!useWorldPosition) return;
+    UpdateWorkingTimePositionVariables();
+    const engine::Vec2 place = pTowardsShowing ? pWorkingShowingPosition : pWorkingHiddenPosition;
+    clSpring2D* spring = springComponent.get();
+    if (!spring) return;
+    spring->SetP0(place);
+    if (processingSpring) return;
+    spring->SetP1(place);
+    mPlaceAtSpring();
+}
+
 void clMenuPositionComponent::SpringToShowingPosition(float springDelay_) {
+    pTowardsShowing = true;
     springDelay = springDelay_;
     if (clSpring2D* spring = springComponent.get()) spring->SetP0(pWorkingShowingPosition);
     processingSpring = true;
 }
 
 void clMenuPositionComponent::SpringToHiddenPosition(float springDelay_) {
+    pTowardsShowing = false;
     springDelay = springDelay_;
     if (clSpring2D* spring = springComponent.get()) spring->SetP0(pWorkingHiddenPosition);
     processingSpring = true;
 }
 
 void clMenuPositionComponent::SnapToShowingPosition() {
+    pTowardsShowing = true;
     if (clSpring2D* spring = springComponent.get()) {
         spring->SetP0(pWorkingShowingPosition);
         spring->SetP1(pWorkingShowingPosition);
@@ -103,6 +118,7 @@ void clMenuPositionComponent::SnapToShowingPosition() {
 }
 
 void clMenuPositionComponent::SnapToHiddenPosition() {
+    pTowardsShowing = false;
     if (clSpring2D* spring = springComponent.get()) {
         spring->SetP0(pWorkingHiddenPosition);
         spring->SetP1(pWorkingHiddenPosition);

@@ -36,6 +36,9 @@ public:
     void readTemplate(engine::TemplateReader& r) override;
     void onCreate() override;
     void onFrame() override;
+    // Stretched places follow the new shape: a panel at rest moves to its place at once, a
+    // springing one springs on towards the new place.
+    void onScreenResize() override;
 
     engine::Ref<engine::Camera> pCamera;        // its aspect ratio scales the places
     bool processingSpring = false;              // the spring is being stepped
@@ -55,6 +58,7 @@ public:
     float springDelay = 0;                      // seconds still to wait
 
 private:
+    bool pTowardsShowing = false; // the place the panel last sprang or snapped to
     void mPlaceAtSpring();
     engine::Vec2 mWorking(const engine::Vec3& aAuthored, float aAuthoredX) const;
 };

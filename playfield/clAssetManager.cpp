@@ -1,6 +1,8 @@
 #include "playfield/clAssetManager.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "core/clGameRefs.h"
@@ -10,6 +12,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/templates/Templates.h"
 #include "playfield/clActorDefs.h"
+#include "playfield/clDispenser.h"
+#include "playfield/clEnemy.h"
 #include "playfield/clPlayfield.h"
 #include "presentation/clMainCamera.h"
 
@@ -32,7 +36,64 @@ constexpr stCacheStep cCACHE_STEPS[] = {
 };
 // clang-format on
 static_assert(std::size(cCACHE_STEPS) == clAssetManager::cCACHE_ASSETS_TYPE_COUNT);
+
+// A vehicle can brake, wait on a late frame or start a little behind its release: time on top of
+// its drive along the lane.
+constexpr float cTRAFFIC_MARGIN = 1.0f;
+
+// The most vehicles of each kind on the roads at once. Every release of the traffic tables, in the
+// order the dispenser plays them (A, B, C and round again, each beginning, middle and end), is on
+// its lane from its release until it has driven the lane's length.
+std::array<std::int32_t, clEnemyDefs::cTYPE_COUNT> mTrafficPeaks() {
+    struct stSpan {
+        float pFrom, pTo;
+        std::int32_t pKind;
+    };
+    std::vector<stSpan> spans;
+    float t = 0;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& pattern : clDispenserPatterns::cPATTERN_ENEMY)
+            for (const auto& part : pattern)
+                for (const clDispenserPatterns::stEntry& e : part) {
+                    t += e.pRelease;
+                    if (e.pType != clGameDefs::cGAME_ELEMENT_ENEMY || e.pID < 0 ||
+                        e.pID >= clEnemyDefs::cTYPE_COUNT || e.pNodeIdx < 0 ||
+                        e.pNodeIdx >= static_cast<std::int32_t>(clEnemy::cNODES.size()) ||
+                        !(e.pSpeed > 0))
+                        continue;
+                    const auto& lane = clEnemy::cNODES[static_cast<std::size_t>(e.pNodeIdx)];
+                    const auto axis = static_cast<std::size_t>(lane.pAxis);
+                    const float length = std::abs(lane.pEnd[axis] - lane.pStart[axis]);
+                    spans.push_back({t, t + length / e.pSpeed + cTRAFFIC_MARGIN, e.pID});
+                }
+    std::array<std::int32_t, clEnemyDefs::cTYPE_COUNT> peaks{};
+    for (const stSpan& at : spans) {
+        std::int32_t onRoad = 0;
+        for (const stSpan& other : spans)
+            if (other.pKind == at.pKind && other.pFrom <= at.pFrom && at.pFrom < other.pTo)
+                ++onRoad;
+        auto& peak = peaks[static_cast<std::size_t>(at.pKind)];
+        peak = std::max(peak, onRoad);
+    }
+    return peaks;
+}
 } // namespace
+
+std::int32_t clAssetManager::mPeakInUse(std::int32_t aType, std::int32_t aID) {
+    switch (aType) {
+    case clGameDefs::cGAME_ELEMENT_ENEMY: {
+        static const auto peaks = mTrafficPeaks();
+        return aID >= 0 && aID < clEnemyDefs::cTYPE_COUNT ? peaks[static_cast<std::size_t>(aID)]
+                                                          : 0;
+    }
+    case clGameDefs::cGAME_ELEMENT_ITEM:
+        // One gem a spot at most.
+        return aID == 0 ? clDispenser::cITEM_SLOT_COUNT : 0;
+    default:
+        // One turret of a kind drives in at a time, and it has one shot in flight.
+        return 1;
+    }
+}
 
 // [SECTION] Hooks
 
@@ -74,6 +135,7 @@ bool clAssetManager::mPerformCache() {
         mGetListByType(step.pType);
         mCreateAssetCache(step.pType, 0, step.pAssetCount, pCurrent.pAssetPath, pCurrent.pTypesDef,
                           step.pElementCount, true);
+        mCreateSpares(step.pType, step.pAssetCount, step.pElementCount);
     }
     ++pCacheIndex;
     return pCacheIndex > cCACHE_ASSETS_TYPE_COUNT - 1;
@@ -114,6 +176,59 @@ engine::SceneObject* clAssetManager::mInstantiate(std::int32_t aType, const std:
     o->transform().setPosition(cORIGIN);
     o->setActive(aActive);
     return o.get();
+}
+
+void clAssetManager::mCreateSpares(std::int32_t aType, std::int32_t aAssetCount,
+                                   std::int32_t aElementCount) {
+    mGetListByType(aType);
+    if (!pCurrent.pList) return;
+    const std::int32_t count =
+        std::min(aAssetCount, static_cast<std::int32_t>(pCurrent.pTypesDef.size()));
+    std::size_t spares = 0;
+    for (std::int32_t k = 0; k < count; ++k)
+        spares += static_cast<std::size_t>(std::max(0, mPeakInUse(aType, k) - aElementCount));
+    if (spares == 0) return;
+    if (!pSpareFolder) {
+        engine::SceneObject& folder = scene().createObject("Spares", &transform());
+        pSpareFolder = engine::Ref<engine::SceneObject>(&folder);
+    }
+    // Taking every spare into its pool later must not grow the list mid-run either.
+    pCurrent.pList->reserve(pCurrent.pList->size() + spares);
+    pSpares.reserve(pSpares.size() + spares);
+    if (clGameRefs::pPlayfield)
+        if (engine::Transform* folder = clGameRefs::pPlayfield->mGetParentFolder(aType))
+            folder->reserveChildren(folder->childCount() + spares);
+    for (std::int32_t k = 0; k < count; ++k) {
+        const clGameDefs::stAssetDef& def = pCurrent.pTypesDef[static_cast<std::size_t>(k)];
+        for (std::int32_t n = aElementCount; n < mPeakInUse(aType, k); ++n) {
+            engine::SceneObject* o = mInstantiate(aType, pCurrent.pAssetPath, def, true);
+            if (!o) break; // the cache step has said so already
+            // Warmed up where no pool sees it, with the identity it will have in its pool.
+            o->transform().setParent(&pSpareFolder->transform(), true);
+            if (auto* script = o->getComponent<clMonoBase>()) {
+                script->pID = def.pID;
+                script->pType = aType;
+            }
+            pSpares.push_back({aType, def.pID, engine::Ref<engine::SceneObject>(o)});
+        }
+    }
+}
+
+engine::SceneObject* clAssetManager::mTakeSpare(std::int32_t aType,
+                                                const clGameDefs::stAssetDef& aDef) {
+    for (auto it = pSpares.begin(); it != pSpares.end(); ++it) {
+        if (it->pType != aType || it->pID != aDef.pID) continue;
+        engine::SceneObject* o = it->pObject.get();
+        pSpares.erase(it);
+        if (!o) return nullptr;
+        engine::Transform* folder =
+            clGameRefs::pPlayfield ? clGameRefs::pPlayfield->mGetParentFolder(aType) : nullptr;
+        o->setActive(false);
+        o->transform().setParent(folder, true);
+        o->transform().setPosition(cORIGIN);
+        return o;
+    }
+    return nullptr;
 }
 
 void clAssetManager::mAddAsset(std::int32_t aType, std::int32_t aID, engine::SceneObject& aObject) {
@@ -205,7 +320,8 @@ void clAssetManager::mCreateAsset(std::int32_t aType, std::int32_t aID) {
     }
     if (aID < 0 || aID >= static_cast<std::int32_t>(pCurrent.pTypesDef.size())) return;
     const clGameDefs::stAssetDef& def = pCurrent.pTypesDef[static_cast<std::size_t>(aID)];
-    engine::SceneObject* o = mInstantiate(aType, pCurrent.pAssetPath, def, false);
+    engine::SceneObject* o = mTakeSpare(aType, def);
+    if (!o) o = mInstantiate(aType, pCurrent.pAssetPath, def, false);
     if (!o) {
         engine::log("AssetManager.mCreateAsset: Null gameObject");
         return;

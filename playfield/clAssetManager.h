@@ -58,6 +58,13 @@ public:
                            const std::string& aAssetPath,
                            std::span<const clGameDefs::stAssetDef> aAssetDef,
                            std::int32_t aElementCount, bool aWarmUp);
+    // How many instances of a kind a run can have busy at once, read from the release tables.
+    // Each loading step also builds and warms up, as spares, what its kind may need beyond the
+    // cache table's copies: a pool that grows during play takes a spare instead of building a
+    // template (it grows exactly as before, only without the cost in the middle of a run).
+    static std::int32_t mPeakInUse(std::int32_t aType, std::int32_t aID);
+    // Spares still waiting, of every kind.
+    std::size_t mSpareCount() const { return pSpares.size(); }
     // Appends an instance to the list of aType and selects it.
     void mAddAsset(std::int32_t aType, std::int32_t aID, engine::SceneObject& aObject);
 
@@ -106,6 +113,20 @@ private:
     // template gives nothing.
     engine::SceneObject* mInstantiate(std::int32_t aType, const std::string& aAssetPath,
                                       const clGameDefs::stAssetDef& aDef, bool aActive);
+    // Builds and warms up the spares of one loading step.
+    void mCreateSpares(std::int32_t aType, std::int32_t aAssetCount, std::int32_t aElementCount);
+    // Takes a waiting spare of the kind into its folder at the world origin, inactive; null when
+    // there is none left.
+    engine::SceneObject* mTakeSpare(std::int32_t aType, const clGameDefs::stAssetDef& aDef);
+
+    // One instance built while loading and kept out of the pools until a pool needs it.
+    struct stSpare {
+        std::int32_t pType;
+        std::int32_t pID;
+        engine::Ref<engine::SceneObject> pObject;
+    };
+    std::vector<stSpare> pSpares;
+    engine::Ref<engine::SceneObject> pSpareFolder; // child "Spares" of the manager's object
 
     std::vector<stAsset> pEnemies;
     std::vector<stAsset> pHazards;

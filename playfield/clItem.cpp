@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/clEngine.h"
+#include "conductor/clEngine.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
 #include "core/clGameRefs.h"

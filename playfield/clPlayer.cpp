@@ -6,11 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "conductor/clEngine.h"
+#include "conductor/clGameManager.h"
 #include "core/clAuxFunctions.h"
-#include "core/clEngine.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -20,6 +20,7 @@
 #include "engine/runtime/StateSummary.h"
 #include "engine/scene/Scene.h"
 #include "engine/templates/Assets.h"
+#include "engine/templates/Material.h"
 #include "engine/templates/TemplateReader.h"
 #include "engine/templates/Templates.h"
 #include "playfield/clActorDefs.h"
@@ -35,9 +36,13 @@
 clControlBox::clControlBox(engine::Scene& aScene) : pInput(&aScene.input()) {
     pType = aScene.input().deviceKind() == engine::DeviceKind::Desktop ? enControlType::Keyboard
                                                                        : enControlType::Touch;
+    mMeasure(aScene);
+    pEnabled = false;
+}
+
+void clControlBox::mMeasure(const engine::Scene& aScene) {
     pTouch.pLeft = engine::Rect{0, 0, static_cast<float>(aScene.screenWidth()),
                                 static_cast<float>(aScene.screenHeight()) / cTOUCH_HEIGHT_DIVISOR};
-    pEnabled = false;
 }
 
 bool clControlBox::mIsControlDown(enControlButton aID) const {
@@ -134,6 +139,11 @@ void clPlayer::onCreate() {
         j["pPrgCtrl"] = mName(p->pPrgCtrl);
         j["pStart"] = {{"pCtrl", mName(p->pStart.pCtrl)}, {"pTime", p->pStart.pTime}};
         j["pID"] = p->pID;
+        const engine::SceneObject* ball = p->pBall.get();
+        const engine::MeshRenderer* look =
+            ball ? ball->getComponent<engine::MeshRenderer>() : nullptr;
+        const engine::Material* worn = look ? look->sharedMaterial() : nullptr;
+        j["material"] = worn ? worn->name : "";
         j["pAngle"] = p->pAngle;
         j["pGyro"] = {{"pEnabled", p->pGyro.pEnabled},
                       {"pAngle", p->pGyro.pAngle},
@@ -431,6 +441,17 @@ void clPlayer::mHit() {
     if (clSoundManager* sound = clGameRefs::pSoundManager.get())
         sound->mPlaySound(clGameDefs::cSOUND_HIT);
     if (cINVINCIBLE) return;
+    mGameOver();
+}
+
+// The top sixth stays the top sixth of the screen as it is now.
+void clPlayer::onScreenResize() {
+    if (pControlBox) pControlBox->mMeasure(scene());
+}
+
+void clPlayer::mQuitRun() {
+    if (clGameData::pPlayer.pKilled) return;
+    if (pPrgCtrl != enPrgCtrl::Start && pPrgCtrl != enPrgCtrl::Process) return;
     mGameOver();
 }
 

@@ -42,8 +42,9 @@ public:
     // The top sixth of the screen is left to the HUD's buttons.
     static constexpr float cTOUCH_HEIGHT_DIVISOR = 1.2f;
 
-    // Measures the screen now: a later resize does not move the area.
+    // Measures the screen now; mMeasure again when it changes size.
     explicit clControlBox(engine::Scene& aScene);
+    void mMeasure(const engine::Scene& aScene);
 
     void mEnabled(bool aEnable) { pEnabled = aEnable; }
     // Went down this frame, is held, went up this frame; always false while disabled.
@@ -135,6 +136,9 @@ public:
     // [SECTION] Operations
     // The run begins: the hop onto the loop, then the player's control.
     void mEnabled();
+    // The player left the run from the pause screen: it ends as a hit would (without the crash's
+    // sound), so its score counts. Nothing before the run starts or after it ended.
+    void mQuitRun();
     // The tutorial's scripted stop and release, as a finger would.
     void mTouchDown();
     void mTouchUp();
@@ -168,6 +172,7 @@ public:
     void onCreate() override;
     void onStart() override;
     void onFrame() override;
+    void onScreenResize() override;
     void onDestroy() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "presentation/clMainCamera.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
@@ -45,7 +46,10 @@ void clMainCamera::readTemplate(engine::TemplateReader& r) {
 
 void clMainCamera::onCreate() {
     scene().time().setTargetFrameRate(clGameDefs::cTARGET_FRAME_RATE);
-    pCamera = object().getComponent<engine::Camera>();
+    std::vector<engine::Camera*> cameras;
+    object().getComponents(cameras);
+    pCamera = cameras.empty() ? nullptr : cameras[0];
+    pHUDCamera = cameras.size() > 1 ? cameras[1] : nullptr;
     clGameRefs::pMainCamera = std::make_unique<clGenericHolder<clMainCamera>>();
     clGameRefs::pMainCamera->mAssign(object());
     pTextureGrabRect = scene().screenWidth() < 512 || scene().screenHeight() < 512 ? 128 : 256;
@@ -67,9 +71,24 @@ void clMainCamera::onDestroy() {
 
 void clMainCamera::onStart() {
     mReset();
-    if (pCamera) pCamera->fieldOfView = mFieldOfViewFor(pCamera->aspect(), pCamera->fieldOfView);
+    if (pCamera) pTemplateFov = pCamera->fieldOfView;
+    mApplyFieldOfView();
     pPrgCtrl = enPrgCtrl::Idle;
     pEnabled = true;
+}
+
+void clMainCamera::onScreenResize() {
+    mApplyFieldOfView();
+}
+
+void clMainCamera::mApplyFieldOfView() {
+    if (!pCamera) return;
+    pCamera->fieldOfView = mFieldOfViewFor(pCamera->aspect(), pTemplateFov);
+    if (pHUDCamera) {
+        pHUDCamera->fieldOfView = pCamera->fieldOfView;
+        pHUDCamera->nearClip = pCamera->nearClip;
+        pHUDCamera->farClip = pCamera->farClip;
+    }
 }
 
 void clMainCamera::mSetCtrlToMove() {
@@ -120,8 +139,9 @@ void clMainCamera::onFrame() {
     }
 }
 
+// Once the HUD is drawn too, when there is a HUD camera: the share picture shows the score.
 void clMainCamera::onAfterRender(engine::Camera& aCamera) {
-    if (!pGrabScreen || &aCamera != pCamera) return;
+    if (!pGrabScreen || &aCamera != (pHUDCamera ? pHUDCamera : pCamera)) return;
     pGrabScreen = false;
     if (!pSharePictureGrab) return;
     const int side = 2 * pTextureGrabRect;
@@ -145,7 +165,10 @@ engine::Texture& clMainCamera::mAddWatermark(engine::Texture& aBackground,
                 if (y < 0 || x >= aWatermark->width()) continue;
                 const engine::Color w = aWatermark->pixel(x, j);
                 const engine::Color b = aBackground.pixel(x, y);
-                aBackground.setPixel(x, y, b + (w - b) * engine::clamp01(w.a));
+                // Colour only: the share picture is opaque, whatever the watermark's alpha.
+                engine::Color mixed = b + (w - b) * engine::clamp01(w.a);
+                mixed.a = b.a;
+                aBackground.setPixel(x, y, mixed);
             }
     }
     aBackground.apply();

@@ -42,16 +42,20 @@ public:
     }
     // A grab has been taken since the last request (before any, the picture is black).
     bool mHasGrab() const { return pGrabbed; }
-    // Lays the watermark over the top rows of the background and uploads it; returns background.
+    // Lays the watermark over the top rows of the background, colour only (the background keeps its
+    // alpha), and uploads it; returns background.
     static engine::Texture& mAddWatermark(engine::Texture& aBackground,
                                           const engine::Texture* aWatermark);
     // The field of view for a portrait aspect; the template's value below 0.56.
     static float mFieldOfViewFor(float aAspect, float aTemplateFov);
+    // The field of view for the screen as it is now, on both cameras.
+    void mApplyFieldOfView();
 
     enPrgCtrl mPrgCtrl() const { return pPrgCtrl; }
     engine::Texture* mSharePictureGrab() const { return pSharePictureGrab.get(); }
     std::int32_t mTextureGrabRect() const { return pTextureGrabRect; }
     engine::Camera* mCamera() const { return pCamera; }
+    engine::Camera* mHUDCamera() const { return pHUDCamera; }
     const stViewSize& mViewSize() const { return pViewSize; }
     static const char* mName(enPrgCtrl aState);
 
@@ -63,6 +67,7 @@ public:
     void onStart() override;
     void onFrame() override;
     void onAfterRender(engine::Camera& aCamera) override;
+    void onScreenResize() override;
     void onDestroy() override;
 
 private:
@@ -70,7 +75,11 @@ private:
     bool pEnabled = false;
     float pTime = 0;                   // since the glide started
     engine::Camera* pCamera = nullptr; // on this object, lives as long as this component
-    stViewSize pViewSize;              // nothing fills it
+    // A second camera on this object draws the HUD after the whole scene, so that nothing on the
+    // play field covers the counters; it sees what this one sees.
+    engine::Camera* pHUDCamera = nullptr;
+    float pTemplateFov = 60; // the template's, kept on very tall screens
+    stViewSize pViewSize;    // nothing fills it
     bool pGrabScreen = false;
     bool pGrabbed = false;               // the share picture holds a grab
     std::int32_t pTextureGrabRect = 256; // half the grabbed square's side

@@ -11,10 +11,17 @@
 
 void clMenuCamera::onCreate() {
     pCamera = object().getComponent<engine::Camera>();
+    if (pCamera) pTemplateSize = pCamera->orthographicSize;
     if (engine::SceneObject* named = scene().find("MenuCamera")) {
         clGameRefs::pMenuCamera = std::make_unique<clGenericHolder<clMenuCamera>>();
         clGameRefs::pMenuCamera->mAssign(*named);
     }
+    mSetViewSize();
+}
+
+// A window that changes shape may cross into or out of the very tall screens.
+void clMenuCamera::onScreenResize() {
+    if (pCamera) pCamera->orthographicSize = pTemplateSize;
     mSetViewSize();
 }
 
@@ -27,9 +34,10 @@ void clMenuCamera::mSetViewSize() {
                                ? clGameRefs::pMainCamera->pScript->mCamera()
                                : nullptr;
     const float aspect = main ? main->aspect() : pCamera->aspect();
+    const bool wasTall = isIphoneX;
     isIphoneX = aspect <= cTALL_SCREEN_ASPECT;
     if (isIphoneX) {
-        engine::log("iPhone X detected");
+        if (!wasTall) engine::log("iPhone X detected");
         pCamera->orthographicSize = cTALL_SCREEN_SIZE;
     }
 }

@@ -32,9 +32,11 @@ public:
     engine::Camera* mCamera() const { return pCamera; }
 
     void onCreate() override;
+    void onScreenResize() override;
 
 private:
     bool pEnabled = true;              // not used by any behaviour
+    float pTemplateSize = 512;         // the orthographic size before the tall-screen change
     engine::Camera* pCamera = nullptr; // on this object
     stViewSizeInfo pViewSize;
     enAR pAR = enAR::Square; // declared, not used
@@ -47,6 +49,7 @@ public:
 
     void readTemplate(engine::TemplateReader& r) override;
     void onCreate() override;
+    void onScreenResize() override { ProcessUpdate(); }
 
 private:
     engine::Ref<engine::SceneObject> theQuad; // from the template

@@ -53,6 +53,7 @@ const clLocStrings::tText clLocStrings::cLST_POPUP_MSG_FREE_ORBS = mSix({"Free g
 const clLocStrings::tText clLocStrings::cLST_POPUP_TITLE_OOPS = mSix({"oops!", "oops!", "oops!", "oops", "oops!", "oops!"});
 const clLocStrings::tText clLocStrings::cLST_POPUP_MSG_PLEASE_TRY_AGAIN_LATER = mSix({"please try\nagain later...", "por favor\ntenta mais\ntarde...", "por favor\ntente mais\ntarde...", "por favor\nintentarlo más tarde...", "merci de\nréessayer\nplus tard...", "一会儿再\n试试吧..."});
 const clLocStrings::tText clLocStrings::cLST_POPUP_TITLE_ERROR = mSix({"error", "erro", "erro", "erro", "erreur", "错误"});
+const clLocStrings::tText clLocStrings::cLST_POPUP_MSG_PROGRESS_NOT_SAVED = mSix({"your progress\ncannot be saved", "o teu progresso\nnão pode ser\nguardado", "seu progresso\nnão pode ser\nsalvo", "tu progreso\nno se puede\nguardar", "ta progression\nne peut pas être\nenregistrée", "无法保存\n你的进度"});
 const clLocStrings::tText clLocStrings::cLST_POPUP_MSG_TRANSACTION_FAILED = mSix({"transaction\nfailed!", "a compra falhou!", "a compra falhou!", "falló la compra", "transaction\néchouée !", "交易失败！"});
 const clLocStrings::tText clLocStrings::cLST_POPUP_TITLE_ALERT = mSix({"alert", "alerta", "alerta", "alerta", "alerte", "警告"});
 const clLocStrings::tText clLocStrings::cLST_POPUP_MSG_TRANSACTIONS_HAVE_BEEN_RESTORED = mSix({"transactions \nrestored!", "as compras foram\nrecuperadas!", "as compras foram\nrecuperadas!", "compra restaurado", "transaction\nrestaurée !", "交易已恢复"});

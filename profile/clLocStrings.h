@@ -57,6 +57,7 @@ public:
     static const tText cLST_POPUP_TITLE_OOPS;
     static const tText cLST_POPUP_MSG_PLEASE_TRY_AGAIN_LATER;
     static const tText cLST_POPUP_TITLE_ERROR;
+    static const tText cLST_POPUP_MSG_PROGRESS_NOT_SAVED;
     static const tText cLST_POPUP_MSG_TRANSACTION_FAILED;
     static const tText cLST_POPUP_TITLE_ALERT;
     static const tText cLST_POPUP_MSG_TRANSACTIONS_HAVE_BEEN_RESTORED;

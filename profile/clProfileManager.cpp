@@ -8,10 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "core/clAuxFunctions.h"
+#include "core/clGameRefs.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/runtime/StateSummary.h"
 #include "engine/scene/Scene.h"
+#include "menu/clMenuManager.h"
+#include "menu/clPopupManager.h"
+#include "profile/clLocStrings.h"
 
 // [SECTION] File layout
 // [SECTION] Start and file
@@ -178,10 +182,26 @@ bool clProfileManager::mSaveData() {
     mForEachStoredField(pData, clWriter(bytes));
     std::string error;
     if (!engine::Platform::writeFile(pFilePath, bytes, error)) {
-        engine::log("clProfiles::mSaveData -> Exception: " + error);
+        engine::logError("clProfiles::mSaveData -> Exception: " + error);
+        if (!pSaveFailureTold) pSaveFailureUntold = true;
         return false;
     }
     return true;
+}
+
+void clProfileManager::onFrame() {
+    if (!pSaveFailureUntold || pSaveFailureTold) return;
+    const clMenuManager* menu =
+        clGameRefs::pMenuManager ? clGameRefs::pMenuManager->pScript.get() : nullptr;
+    clPopupManager* popups = menu ? menu->pPopupManager.get() : nullptr;
+    if (!popups) return; // still loading: the popup waits for the menus
+    // One try: a popup that cannot be built says so in its own error line.
+    pSaveFailureUntold = false;
+    pSaveFailureTold = true;
+    popups->RequestPopupOK(clPopupManager::POPUP_ID_OK_A,
+                           clLocStrings::mText(clLocStrings::cLST_POPUP_TITLE_ERROR),
+                           clLocStrings::mText(clLocStrings::cLST_POPUP_MSG_PROGRESS_NOT_SAVED),
+                           clLocStrings::mText(clLocStrings::cLST_POPUP_BTN_OK), "", true);
 }
 
 // [SECTION] Accessors
@@ -240,6 +260,22 @@ bool clProfileManager::mGetProductsAvailableForPurchase() const {
             !mGetShopPurchaseState(id))
             return true;
     return false;
+}
+
+bool clProfileManager::mPurchaseProduct(std::int32_t aID, std::int32_t aCost, bool aSelect) {
+    if (aID < 0 || aID >= cPRODUCTS || aCost < 0) {
+        engine::logError("clProfileManager::mPurchaseProduct: no ball " + std::to_string(aID) +
+                         " at " + std::to_string(aCost) + " gems");
+        return false;
+    }
+    clProfileManagerDefs::stShop shop = mGetShopData();
+    if (shop.pTokens < aCost) return false;
+    shop.pProduct[static_cast<std::size_t>(aID)] = true;
+    shop.pTokens -= aCost;
+    if (aSelect) shop.pIndex = aID;
+    mSetShopData(shop);
+    mSaveData(); // a failed save has said why; the next save writes the purchase
+    return true;
 }
 
 std::int32_t clProfileManager::mGetRandomProductForPurchase() const {

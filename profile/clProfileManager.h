@@ -55,6 +55,10 @@ public:
     bool mGetProductsAvailableForPurchase() const;
     // A uniformly drawn locked ball other than the social-page ball; 0 with an error when none.
     std::int32_t mGetRandomProductForPurchase() const;
+    // One write of the shop data: the ball owned, aCost gems taken and, with aSelect, the ball
+    // made the selected one; then the profile is saved, so no unlock lives in memory only.
+    // False, with nothing changed, for a ball outside the shop or fewer gems than aCost.
+    bool mPurchaseProduct(std::int32_t aID, std::int32_t aCost, bool aSelect);
 
     // [SECTION] Rate prompt and store
     // 1 rate now, 2 never, anything else later; saves the profile.
@@ -67,12 +71,18 @@ public:
 
     // [SECTION] Hooks
     void onCreate() override;
+    // Tells the player, once per launch, that a save failed, as soon as popups can be shown.
+    void onFrame() override;
     void onDestroy() override;
 
     // [SECTION] Data
     std::string pFilePath;              // save folder + "profiles.dat"
     clProfileManagerDefs::clData pData; // the profile in memory
     bool pDataExists = false;           // the file existed at start
+    // A save failed and the player has not been told yet / has been told (the manager lives for
+    // the whole launch, so that is once per launch).
+    bool pSaveFailureUntold = false;
+    bool pSaveFailureTold = false;
 
 private:
     // The manager whose fields the state summary shows (the newest one).

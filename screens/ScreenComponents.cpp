@@ -7,6 +7,7 @@
 #include "screens/clSubMain.h"
 #include "screens/clSubOptions.h"
 #include "screens/clSubPause.h"
+#include "screens/clSubShop.h"
 #include "screens/clSubTutorial.h"
 
 void registerScreenComponents(engine::ComponentRegistry& aRegistry) {
@@ -17,6 +18,10 @@ void registerScreenComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clSubGameOver>("clSubGameOver");
     aRegistry.add<clKRVMission>("clKRVMission");
     aRegistry.add<clPopupMissionReward>("clPopupMissionReward");
+    aRegistry.add<clSubShop>("clSubShop");
+    aRegistry.add<clKRVStoreProduct>("clKRVStoreProduct");
+    aRegistry.add<clPopupFunnyUnlock>("clPopupFunnyUnlock");
+    aRegistry.add<clUnlockBallPivot>("clUnlockBallPivot");
 }
 
 void resetScreenLaunchState() {

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "conductor/clGameManager.h"
 #include "core/clAuxFunctions.h"
 #include "core/clGameData.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -28,6 +28,7 @@
 #include "profile/clLocStrings.h"
 #include "profile/clProfileManager.h"
 #include "screens/clKRVMission.h"
+#include "screens/clSubShop.h"
 #include "services/clAdManager.h"
 #include "services/clAndroidTools.h"
 #include "services/clGameCenter.h"
@@ -408,6 +409,8 @@ void clSubGameOver::NTF_GO_SHOP_BTN(const clNotification& n) {
     (void)n;
     currentState = STATE_IDLE;
     mShowOffer(pUnlockRandomPivot, false);
+    // The unlock offer leads to the first ball still for sale.
+    if (willActivateUnlockRandomBall) clSubShop::seekBallToUnlock = true;
     if (clMenuManager* menu = clMenuManager::GetInstance()) menu->RequestClearMenu();
     if (clGameManager* gm = clGameRefs::pGameManager.get()) gm->mEventBtShop();
 }

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
@@ -27,6 +27,7 @@
 #include "profile/clProfileManager.h"
 #include "services/clGameCenter.h"
 #include "services/clSettings.h"
+#include "sound/clSoundManager.h"
 
 namespace {
 
@@ -53,6 +54,15 @@ void clSubMain::onCreate() {
     if (engine::TextMesh* t = txtTapToPlayShadow.get()) t->setText(prompt);
     if (!pMainPivot) engine::logError("Main Pivot is null");
     mFitTitle();
+    mPlayMenuMusic();
+}
+
+void clSubMain::mPlayMenuMusic() {
+    clSoundManager* sound = clGameRefs::pSoundManager.get();
+    if (!sound || !sound->mGetMusicCapabilities()) return;
+    // Back from the options or the shop, it plays on where it was.
+    if (sound->mIsMusicPlaying(clGameDefs::cMUSIC_NAME_DEFAULT)) return;
+    sound->mPlayMusic(clGameDefs::cMUSIC_DEFAULT, true, 0, 1.0f);
 }
 
 void clSubMain::mFitTitle() {

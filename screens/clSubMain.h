@@ -90,6 +90,9 @@ private:
     static constexpr std::string_view cOBSERVED[] = {"NTF_BTN_PLAY", "NTF_BTN_SHOP",
                                                      "NTF_BTN_OPTIONS", "NTF_BTN_GAME_CENTER"};
 
+    // The menu's music, looped, whenever music is switched on; a run's start fades it out.
+    void mPlayMenuMusic();
+
     bool pShopHighlighted = false;
     bool pShopBurstPending = false;
 };

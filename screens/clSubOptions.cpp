@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "conductor/clGameManager.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderers.h"

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/templates/TemplateReader.h"
 #include "menu/clMenuManager.h"
@@ -32,10 +32,17 @@ void clSubPause::SpringOutComponents() {
 
 void clSubPause::RegisterObservers() {
     clNotificationCenter::AddObserver(*this, "NTF_PAUSE");
+    clNotificationCenter::AddObserver(*this, "NTF_GO_MENU_BTN");
 }
 
 void clSubPause::UnRegisterObservers() {
     clNotificationCenter::RemoveObserver(*this, "NTF_PAUSE");
+    clNotificationCenter::RemoveObserver(*this, "NTF_GO_MENU_BTN");
+}
+
+void clSubPause::NTF_GO_MENU_BTN(const clNotification& n) {
+    (void)n;
+    if (clGameManager* gm = clGameRefs::pGameManager.get()) gm->mEventPauseBtMainMenu();
 }
 
 // The game manager observes "NTF_PAUSE" from its own start, so it has already answered this one

@@ -1,6 +1,7 @@
 #pragma once
-// The pause screen: the play field dims, "PAUSED" and a big resume button rise from below. The
-// button posts "NTF_PAUSE", which the game manager answers by resuming and clearing the menus.
+// The pause screen: the play field dims, "PAUSED", a big resume button and a smaller one back to
+// the main menu rise from below. The resume button posts "NTF_PAUSE", which the game manager
+// answers by resuming and clearing the menus; the other ends the run as a hit would.
 // The whole screen moves while the game's clock stands still: its springs and the shadow step on
 // their own fixed pause step, and its springs start with no delay (a delay would wait on game
 // time).
@@ -25,6 +26,8 @@ public:
     // was paused gets its tutorial screen back instead of no screen at all: without it the
     // player could never end the tutorial.
     void NTF_PAUSE(const clNotification& n);
+    // The main-menu button: the run ends and its results follow.
+    void NTF_GO_MENU_BTN(const clNotification& n);
     bool mNotify(const clNotification& n) override { return mDispatch(*this, n, cHandlers); }
 
     // Whether the resume brought the tutorial screen back.
@@ -40,6 +43,7 @@ public:
 private:
     static constexpr tNotificationHandler<clSubPause> cHandlers[] = {
         {"NTF_PAUSE", &clSubPause::NTF_PAUSE},
+        {"NTF_GO_MENU_BTN", &clSubPause::NTF_GO_MENU_BTN},
     };
 
     bool pRestoredTutorial = false;

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/clEngine.h"
+#include "conductor/clEngine.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Renderers.h"

@@ -6,6 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/templates/ComponentRegistry.h"
 #include "services/clAdManager.h"
+#include "services/clAndroidTools.h"
 #include "services/clDesktopPlugin.h"
 #include "services/clGameCenter.h"
 #include "services/clIAPManager.h"
@@ -26,4 +27,9 @@ void installNativePlugin(engine::Platform& aPlatform) {
         return;
     }
     aPlatform.setNativePlugin(className, std::make_shared<clDesktopPlugin>(aPlatform));
+    auto shell = std::make_shared<clDesktopAndroidShell>(aPlatform);
+    aPlatform.setNativePlugin(clAndroidTools::cINTENT_CLASS, shell);
+    aPlatform.setNativePlugin(clAndroidTools::cURI_CLASS, shell);
+    if (!clSettings::mPlayerActivityClass().empty())
+        aPlatform.setNativePlugin(clSettings::mPlayerActivityClass(), shell);
 }

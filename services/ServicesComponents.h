@@ -6,6 +6,7 @@ class Platform;
 } // namespace engine
 
 void registerServicesComponents(engine::ComponentRegistry& aRegistry);
-// When the desktop plays the Android build, the stand-in answers the plugin's calls under the
-// configured class name. Needs the settings loaded.
+// When the desktop plays the Android build, the stand-ins answer the plugin's calls under the
+// configured class name, and those of the phone classes that a share request is built from.
+// Needs the settings loaded.
 void installNativePlugin(engine::Platform& aPlatform);

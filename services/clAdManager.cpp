@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/clAuxFunctions.h"
-#include "core/clGameManager.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "core/clNotificationCenter.h"
 #include "engine/base/Log.h"

@@ -8,6 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 #include "engine/templates/Texture.h"
+#include "services/clDesktopShare.h"
 #include "services/clSettings.h"
 
 namespace {
@@ -105,8 +106,33 @@ void clAndroidTools::ShareScreenshot(const engine::Texture& screenTexture,
         engine::logError(std::string("clAndroidTools::ShareScreenshot -> Exception: ") + e.what());
         return;
     }
+    // A desktop has no share sheet: the picture goes to the user's pictures.
+    if (scene->platform().kind() == engine::PlatformKind::Desktop) {
+        clDesktopShare::mDeliver(scene->platform(), path);
+        return;
+    }
     if (!mIsAndroid()) return;
-    // The picture is PNG, and the request says so: a receiver that trusts the type decodes it.
-    callPlugin(cMETHOD_SHARE_IMAGE, {activity(), "file://" + path.string(), messageTxt, subjectTxt,
-                                     std::string("image/png")});
+
+    // The send request, built from the phone's own classes. The picture is PNG, and the request
+    // says so: a receiver that trusts the type decodes it.
+    engine::Platform& p = scene->platform();
+    auto on = [&p](const char* aClass, const char* aMethod,
+                   const std::vector<engine::NativeValue>& aArgs) {
+        engine::NativeValue result;
+        p.callNative(aClass, aMethod, aArgs, result);
+        return result;
+    };
+    const engine::NativeValue intent = on(cINTENT_CLASS, cINTENT_NEW, {});
+    if (std::holds_alternative<std::monostate>(intent)) return; // the platform has said why
+    on(cINTENT_CLASS, cINTENT_SET_ACTION, {intent, on(cINTENT_CLASS, cINTENT_ACTION_SEND, {})});
+    const engine::NativeValue uri = on(cURI_CLASS, cURI_PARSE, {"file://" + path.string()});
+    on(cINTENT_CLASS, cINTENT_PUT_EXTRA,
+       {intent, on(cINTENT_CLASS, cINTENT_EXTRA_STREAM, {}), uri});
+    on(cINTENT_CLASS, cINTENT_PUT_EXTRA,
+       {intent, on(cINTENT_CLASS, cINTENT_EXTRA_TEXT, {}), messageTxt});
+    on(cINTENT_CLASS, cINTENT_PUT_EXTRA,
+       {intent, on(cINTENT_CLASS, cINTENT_EXTRA_SUBJECT, {}), subjectTxt});
+    on(cINTENT_CLASS, cINTENT_SET_TYPE, {intent, std::string(cSHARE_TYPE)});
+    const std::string& activityClass = clSettings::mPlayerActivityClass();
+    on(activityClass.c_str(), cACTIVITY_START, {intent});
 }

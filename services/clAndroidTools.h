@@ -16,9 +16,22 @@ public:
     static constexpr const char* cMETHOD_LEADERBOARD_ID = "mGetGoogleLeaderboardID";
     static constexpr const char* cMETHOD_SOCIAL_PAGE = "mCallFacebookFennick";
     static constexpr const char* cMETHOD_INTERSTITIAL = "mCreateDovrinInterstitiel";
-    // (activity, "file://" + path, message, subject, MIME type): the phone's send request for a
-    // picture.
-    static constexpr const char* cMETHOD_SHARE_IMAGE = "mShareImage";
+    // The phone's own classes that the send request for a picture is built from: an empty
+    // intent is made ("<init>", answering a handle), its static fields are read by name, its
+    // methods take the handle first, and the player activity starts it.
+    static constexpr const char* cINTENT_CLASS = "android.content.Intent";
+    static constexpr const char* cINTENT_NEW = "<init>";
+    static constexpr const char* cINTENT_ACTION_SEND = "ACTION_SEND";
+    static constexpr const char* cINTENT_EXTRA_STREAM = "EXTRA_STREAM";
+    static constexpr const char* cINTENT_EXTRA_TEXT = "EXTRA_TEXT";
+    static constexpr const char* cINTENT_EXTRA_SUBJECT = "EXTRA_SUBJECT";
+    static constexpr const char* cINTENT_SET_ACTION = "setAction";
+    static constexpr const char* cINTENT_PUT_EXTRA = "putExtra";
+    static constexpr const char* cINTENT_SET_TYPE = "setType";
+    static constexpr const char* cURI_CLASS = "android.net.Uri";
+    static constexpr const char* cURI_PARSE = "parse";
+    static constexpr const char* cACTIVITY_START = "startActivity";
+    static constexpr const char* cSHARE_TYPE = "image/png";
     // The operating system's version field, read through a plugin of that class name.
     static constexpr const char* cVERSION_CLASS = "android.os.Build$VERSION";
     static constexpr const char* cVERSION_FIELD = "SDK_INT";

@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "services/clAndroidTools.h"
+#include "services/clDesktopShare.h"
 #include "services/clSettings.h"
 
 namespace {
@@ -64,6 +65,7 @@ clDesktopPlugin::clDesktopPlugin(engine::Platform& aPlatform) : pPlatform(aPlatf
 
 bool clDesktopPlugin::call(std::string_view method, const std::vector<engine::NativeValue>& args,
                            engine::NativeValue& result) {
+    (void)args; // the activity: the desktop has only the one window
     result = std::monostate{};
     if (method == clAndroidTools::cMETHOD_IS_CONNECTED) {
         result = mIsConnected();
@@ -74,13 +76,16 @@ bool clDesktopPlugin::call(std::string_view method, const std::vector<engine::Na
     } else if (method == clAndroidTools::cMETHOD_LEADERBOARD_ID) {
         result = clSettings::mAndroidLeaderboardId();
     } else if (method == clAndroidTools::cMETHOD_SOCIAL_PAGE) {
-        pPlatform.openLink(clSettings::mSocialAppPage());
+        // The address comes from a settings file that anyone may replace; the browser opener
+        // would run whatever a non-web address names.
+        const std::string& page = clSettings::mSocialAppPage();
+        if (clDesktopShare::mIsWebAddress(page))
+            pPlatform.openLink(page);
+        else
+            engine::logError("clDesktopPlugin: the social page \"" + page +
+                             "\" is not an http or https address; not opened");
     } else if (method == clAndroidTools::cMETHOD_INTERSTITIAL) {
         engine::log("clDesktopPlugin: the plugin's interstitial would show now");
-    } else if (method == clAndroidTools::cMETHOD_SHARE_IMAGE) {
-        // The desktop has no share sheet; the picture is already in the save folder.
-        engine::log("clDesktopPlugin: share " + text(args, 1) + " \"" + text(args, 2) + "\"");
-        result = true;
     } else {
         return false;
     }
@@ -139,4 +144,62 @@ bool clDesktopPlugin::mIsConnected() {
         pCheck->pRunning = false;
     }
     return last;
+}
+
+// [SECTION] The phone's own classes
+
+clDesktopAndroidShell::clDesktopAndroidShell(engine::Platform& aPlatform) : pPlatform(aPlatform) {}
+
+clDesktopAndroidShell::stIntent*
+clDesktopAndroidShell::mIntent(const std::vector<engine::NativeValue>& aArgs) {
+    const int* handle = aArgs.empty() ? nullptr : std::get_if<int>(&aArgs[0]);
+    auto it = handle ? pIntents.find(*handle) : pIntents.end();
+    if (it == pIntents.end()) {
+        engine::logError("clDesktopAndroidShell: not an intent of ours");
+        return nullptr;
+    }
+    return &it->second;
+}
+
+bool clDesktopAndroidShell::call(std::string_view method,
+                                 const std::vector<engine::NativeValue>& args,
+                                 engine::NativeValue& result) {
+    result = std::monostate{};
+    if (method == clAndroidTools::cINTENT_NEW) {
+        pIntents[pNextHandle] = {};
+        result = pNextHandle++;
+    } else if (method == clAndroidTools::cINTENT_ACTION_SEND) {
+        result = std::string(cACTION_SEND);
+    } else if (method == clAndroidTools::cINTENT_EXTRA_STREAM) {
+        result = std::string(cEXTRA_STREAM);
+    } else if (method == clAndroidTools::cINTENT_EXTRA_TEXT) {
+        result = std::string(cEXTRA_TEXT);
+    } else if (method == clAndroidTools::cINTENT_EXTRA_SUBJECT) {
+        result = std::string(cEXTRA_SUBJECT);
+    } else if (method == clAndroidTools::cINTENT_SET_ACTION) {
+        if (stIntent* i = mIntent(args)) i->pAction = text(args, 1);
+    } else if (method == clAndroidTools::cINTENT_PUT_EXTRA) {
+        if (stIntent* i = mIntent(args)) i->pExtras[text(args, 1)] = text(args, 2);
+    } else if (method == clAndroidTools::cINTENT_SET_TYPE) {
+        if (stIntent* i = mIntent(args)) i->pType = text(args, 1);
+    } else if (method == clAndroidTools::cURI_PARSE) {
+        // An address stands for itself here.
+        result = text(args, 0);
+    } else if (method == clAndroidTools::cACTIVITY_START) {
+        if (const stIntent* i = mIntent(args)) result = mStart(*i);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool clDesktopAndroidShell::mStart(const stIntent& aIntent) {
+    constexpr std::string_view cFILE = "file://";
+    auto stream = aIntent.pExtras.find(cEXTRA_STREAM);
+    if (aIntent.pAction != cACTION_SEND || stream == aIntent.pExtras.end() ||
+        stream->second.rfind(cFILE, 0) != 0) {
+        engine::logError("clDesktopAndroidShell: the desktop starts only send requests of a file");
+        return false;
+    }
+    return clDesktopShare::mDeliver(pPlatform, stream->second.substr(cFILE.size()));
 }

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/clAuxFunctions.h"
-#include "core/clGameManager.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
 #include "engine/gui/Gui.h"

@@ -167,12 +167,12 @@ bool clSoundManager::mSaveData() {
             static_cast<std::uint8_t>(pCapabilities.pSound.pCanPlay ? 1 : 0)};
         std::string error;
         if (!engine::Platform::writeFile(pFilePath, bytes, error)) {
-            engine::log("clSoundManager::mSaveData -> Exception: " + error);
+            engine::logError("clSoundManager::mSaveData -> Exception: " + error);
             return false;
         }
         return true;
     } catch (const std::exception& e) {
-        engine::log(std::string("clSoundManager::mSaveData -> Exception: ") + e.what());
+        engine::logError(std::string("clSoundManager::mSaveData -> Exception: ") + e.what());
         return false;
     }
 }

@@ -9,8 +9,8 @@
 
 #include "bench/support/AllocationCounter.h"
 
-#include "core/GameSetup.h"
-#include "core/clGameManager.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
 
@@ -57,7 +57,8 @@ void BM_BusyRunFrame(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    h.queue(engine::InputEvent::touch(engine::InputEventType::TouchDown, 0, engine::Vec2(384, 300)));
+    h.queue(
+        engine::InputEvent::touch(engine::InputEventType::TouchDown, 0, engine::Vec2(384, 300)));
     h.runFrames(60 * 12);
     clGameManager::sAutoPlay = false;
     bench::traceAllocations(bench::tracedAllocationsWanted());

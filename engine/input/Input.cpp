@@ -11,6 +11,12 @@ constexpr ButtonBinding kBindings[] = {
     {"Jump",  "Space"},
     {"Fire1", "LeftCtrl"},
     {"Fire1", "Mouse0"},
+    // Players reach for Space first; on a controller any face button holds.
+    {"Fire1", "Space"},
+    {"Fire1", "PadA"},
+    {"Fire1", "PadB"},
+    {"Fire1", "PadX"},
+    {"Fire1", "PadY"},
     {"Fire2", "LeftAlt"},
     {"Fire2", "Mouse1"},
     {"Submit", "Return"},
@@ -179,6 +185,11 @@ bool Input::key(std::string_view name) const {
 bool Input::keyDown(std::string_view name) const {
     const KeyState* k = keyState(name);
     return k && k->down;
+}
+
+bool Input::keyUp(std::string_view name) const {
+    const KeyState* k = keyState(name);
+    return k && k->up;
 }
 
 bool Input::anyBoundKey(std::string_view button, bool KeyState::*flag) const {

@@ -46,6 +46,7 @@ public:
 
     bool key(std::string_view name) const;
     bool keyDown(std::string_view name) const;
+    bool keyUp(std::string_view name) const;
     bool button(std::string_view name) const;
     bool buttonDown(std::string_view name) const;
     bool buttonUp(std::string_view name) const;

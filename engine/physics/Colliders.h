@@ -1,6 +1,8 @@
 #pragma once
 // Trigger colliders. A collider's layer and tag are its object's. Boxes turn and scale with their
 // object; spheres scale by the largest axis of the object's scale.
+#include <cstdint>
+
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 
@@ -15,26 +17,43 @@ public:
     bool isTrigger() const { return trigger_; }
     void setTrigger(bool trigger) { trigger_ = trigger; }
     const Vec3& center() const { return center_; }
-    void setCenter(const Vec3& c) { center_ = c; }
+    void setCenter(const Vec3& c) {
+        center_ = c;
+        boundsValid_ = false;
+    }
     // The center in world space.
     Vec3 worldCenter() const;
-    virtual Aabb bounds() const = 0;
+    // The world box around the shape; kept until the shape or its object's transform changes.
+    const Aabb& bounds() const;
 
     void readTemplate(TemplateReader& r) override;
 
 protected:
+    virtual Aabb computeBounds() const = 0;
+    void shapeChanged() { boundsValid_ = false; }
+
     bool trigger_ = false; // reports overlaps; no solid response exists in this engine
     Vec3 center_{0.0f};    // local offset from the object's origin
+
+private:
+    mutable Aabb bounds_;                     // the last box worked out
+    mutable std::uint32_t boundsVersion_ = 0; // the transform's world version it was worked from
+    mutable bool boundsValid_ = false;        // false after a change of shape
 };
 
 class BoxCollider : public Collider {
 public:
     const Vec3& size() const { return size_; }
-    void setSize(const Vec3& s) { size_ = s; }
+    void setSize(const Vec3& s) {
+        size_ = s;
+        shapeChanged();
+    }
     // Half extents in world units along the box's own axes.
     Vec3 worldHalfExtents() const;
-    Aabb bounds() const override;
     void readTemplate(TemplateReader& r) override;
+
+protected:
+    Aabb computeBounds() const override;
 
 private:
     Vec3 size_{1.0f}; // local size
@@ -43,10 +62,15 @@ private:
 class SphereCollider : public Collider {
 public:
     float radius() const { return radius_; }
-    void setRadius(float r) { radius_ = r; }
+    void setRadius(float r) {
+        radius_ = r;
+        shapeChanged();
+    }
     float worldRadius() const;
-    Aabb bounds() const override;
     void readTemplate(TemplateReader& r) override;
+
+protected:
+    Aabb computeBounds() const override;
 
 private:
     float radius_ = 0.5f; // local radius

@@ -14,10 +14,20 @@ Vec3 Collider::worldCenter() const {
     return transform().transformPoint(center_);
 }
 
+const Aabb& Collider::bounds() const {
+    const std::uint32_t version = transform().worldVersion();
+    if (!boundsValid_ || version != boundsVersion_) {
+        bounds_ = computeBounds();
+        boundsVersion_ = version;
+        boundsValid_ = true;
+    }
+    return bounds_;
+}
+
 void Collider::readTemplate(TemplateReader& r) {
     // keys: trigger (false), center ([0,0,0]), enabled (true)
     trigger_ = r.flag("trigger", false);
-    center_ = r.vec3("center", Vec3(0.0f));
+    setCenter(r.vec3("center", Vec3(0.0f)));
     setEnabled(r.flag("enabled", true));
 }
 
@@ -25,7 +35,7 @@ Vec3 BoxCollider::worldHalfExtents() const {
     return glm::abs(size_ * transform().lossyScale()) * 0.5f;
 }
 
-Aabb BoxCollider::bounds() const {
+Aabb BoxCollider::computeBounds() const {
     const Vec3 c = worldCenter();
     const Mat3 rot = glm::mat3_cast(transform().rotation());
     const Vec3 h = worldHalfExtents();
@@ -38,7 +48,7 @@ Aabb BoxCollider::bounds() const {
 void BoxCollider::readTemplate(TemplateReader& r) {
     // keys: size ([1,1,1]) and those of every collider
     Collider::readTemplate(r);
-    size_ = r.vec3("size", Vec3(1.0f));
+    setSize(r.vec3("size", Vec3(1.0f)));
 }
 
 float SphereCollider::worldRadius() const {
@@ -46,7 +56,7 @@ float SphereCollider::worldRadius() const {
     return radius_ * std::max({s.x, s.y, s.z});
 }
 
-Aabb SphereCollider::bounds() const {
+Aabb SphereCollider::computeBounds() const {
     const Vec3 c = worldCenter();
     const Vec3 r(worldRadius());
     return {c - r, c + r};
@@ -55,7 +65,7 @@ Aabb SphereCollider::bounds() const {
 void SphereCollider::readTemplate(TemplateReader& r) {
     // keys: radius (0.5) and those of every collider
     Collider::readTemplate(r);
-    radius_ = r.number("radius", 0.5f);
+    setRadius(r.number("radius", 0.5f));
 }
 
 bool BoxCollider2D::containsPoint(const Vec2& worldPoint) const {

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/base/Log.h"
@@ -75,6 +76,8 @@ bool Platform::setSaveFolder(const std::filesystem::path& folder, std::string& e
         return false;
     }
     saveFolder_ = folder;
+    // A save cut short by a crash or a kill leaves its temporary file behind.
+    removeStaleTemporaries(folder);
     return true;
 }
 
@@ -128,18 +131,27 @@ int fsyncRetrying(int fd) {
 }
 } // namespace
 
+// Temporary files are "<name>.tmp-XXXXXX" beside the file they become.
+constexpr std::string_view kTempMarker = ".tmp-";
+
 // The new bytes reach the disk in a temporary file before the rename makes them the file, and the
 // folder is synced after the rename so that the new name itself survives a power cut. At every
-// moment the file is either the whole old one or the whole new one.
+// moment the file is either the whole old one or the whole new one. The temporary file gets a
+// fresh name and is created exclusively, so a link planted under any name is never followed.
 bool Platform::writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                          std::string& error) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string pattern = path.string();
+    pattern += kTempMarker;
+    pattern += "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
         error = "cannot write \"" + path.string() + "\": " + std::strerror(errno);
         return false;
     }
+    const std::filesystem::path temp(name.data());
+    ::fchmod(fd, 0644); // what a plain create would give; mkostemp makes it private
     const bool written = writeAll(fd, bytes.data(), bytes.size()) && fsyncRetrying(fd) == 0;
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0; // a full disk may show only here
@@ -177,6 +189,20 @@ bool Platform::fileExists(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+int Platform::removeStaleTemporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t at = name.rfind(kTempMarker);
+        if (at == std::string::npos || at == 0 || name.size() != at + kTempMarker.size() + 6)
+            continue;
+        // unlink removes a link itself, never what it points at.
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
 bool Platform::removeFile(const std::filesystem::path& path, std::string& error) {
     std::error_code ec;
     if (!std::filesystem::remove(path, ec) && ec) {
@@ -184,6 +210,66 @@ bool Platform::removeFile(const std::filesystem::path& path, std::string& error)
         return false;
     }
     return true;
+}
+
+int Platform::adoptOlderSaves(const std::filesystem::path& older,
+                              const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(older, ec)) return 0;
+    int moved = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(older, ec)) {
+        if (!e.is_regular_file(ec)) continue;
+        const fs::path target = folder / e.path().filename();
+        if (fs::exists(target, ec)) continue; // the newer file wins
+        fs::rename(e.path(), target, ec);
+        if (ec) {
+            logWarning("Platform: cannot move " + e.path().string() + ": " + ec.message());
+            continue;
+        }
+        ++moved;
+    }
+    if (fs::is_empty(older, ec)) fs::remove(older, ec);
+    if (moved)
+        log("Platform: moved " + std::to_string(moved) + " saved files from " + older.string());
+    return moved;
+}
+
+std::filesystem::path Platform::picturesFolder() const {
+    return picturesFolder_.empty() ? xdgPicturesFolder() : picturesFolder_;
+}
+
+// As xdg-user-dir reads it: the environment first, then the user's user-dirs.dirs, whose lines
+// look like XDG_PICTURES_DIR="$HOME/Pictures" (only $HOME is expanded there).
+std::filesystem::path Platform::xdgPicturesFolder() {
+    const char* home = std::getenv("HOME");
+    const std::string homeDir = home && *home ? home : "";
+    if (const char* v = std::getenv("XDG_PICTURES_DIR"); v && *v == '/') return v;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::path dirs;
+    if (config && *config == '/')
+        dirs = std::filesystem::path(config) / "user-dirs.dirs";
+    else if (!homeDir.empty())
+        dirs = std::filesystem::path(homeDir) / ".config" / "user-dirs.dirs";
+    std::ifstream in(dirs);
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (in && std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) continue;
+        const std::size_t end = line.find('"', key.size());
+        if (end == std::string::npos) break;
+        std::string value = line.substr(key.size(), end - key.size());
+        if (value.rfind("$HOME", 0) == 0) {
+            if (homeDir.empty()) break;
+            value = homeDir + value.substr(5);
+        }
+        // A folder set to the home itself means "no pictures folder" to the desktop's tools.
+        if (value.empty() || value.front() != '/' || value == homeDir || value == homeDir + "/")
+            break;
+        return value;
+    }
+    if (homeDir.empty()) return {};
+    return std::filesystem::path(homeDir) / "Pictures";
 }
 
 void Platform::openLink(const std::string& url) {

@@ -90,7 +90,8 @@ public:
     PlatformKind kind() const { return kind_; }
     void setKind(PlatformKind kind) { kind_ = kind; }
 
-    // The save folder, made if missing; file names below are relative to it.
+    // The save folder, made if missing, cleared of temporary files that interrupted writes left;
+    // file names below are relative to it.
     const std::filesystem::path& saveFolder() const { return saveFolder_; }
     bool setSaveFolder(const std::filesystem::path& folder, std::string& error);
     std::filesystem::path savePath(std::string_view fileName) const {
@@ -103,8 +104,21 @@ public:
                          std::string& error);
     static bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                           std::string& error);
+    // Removes the temporary files of writeFile in a folder; answers how many.
+    static int removeStaleTemporaries(const std::filesystem::path& folder);
     static bool fileExists(const std::filesystem::path& path);
     static bool removeFile(const std::filesystem::path& path, std::string& error);
+    // Moves the files of an older save folder into `folder`, keeping any that `folder` already
+    // has, and removes the older folder once it is empty. The number of files moved; nothing
+    // happens without an older folder.
+    static int adoptOlderSaves(const std::filesystem::path& older,
+                               const std::filesystem::path& folder);
+
+    // The user's pictures folder: the XDG pictures directory ($XDG_PICTURES_DIR, else the one in
+    // user-dirs.dirs), else ~/Pictures; empty when there is no home. Tests point it elsewhere.
+    std::filesystem::path picturesFolder() const;
+    void setPicturesFolder(std::filesystem::path folder) { picturesFolder_ = std::move(folder); }
+    static std::filesystem::path xdgPicturesFolder();
 
     // Opens a web page or store link outside the game.
     void openLink(const std::string& url);
@@ -132,6 +146,7 @@ public:
 private:
     PlatformKind kind_ = PlatformKind::Desktop;
     std::filesystem::path saveFolder_;
+    std::filesystem::path picturesFolder_; // empty: the user's own
     std::function<bool(const std::string&)> linkOpener_;
     std::vector<std::string> openedLinks_;
     std::unique_ptr<Downloader> downloader_;

@@ -60,7 +60,7 @@ void Render::renderStep() {
     activeCameras(drawOrder_);
     for (Camera* camera : drawOrder_) {
         Ref<Camera> alive(camera);
-        if (renderer_) renderer_->drawCamera(*camera, *this);
+        if (renderer_ && drawing_) renderer_->drawCamera(*camera, *this);
         if (!alive) continue;
         const auto& list = camera->object().components();
         for (std::size_t i = 0; i < list.size(); ++i)

@@ -60,9 +60,12 @@ public:
     void componentAdded(Component& c) override;
     void componentRemoved(Component& c) override;
     void renderStep() override;
+    // Off for a simulation: cameras run their after-render hooks, but nothing is drawn.
+    void setDrawing(bool on) { drawing_ = on; }
 
 private:
     Scene& scene_;
+    bool drawing_ = true;
     Renderer* renderer_ = nullptr;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

@@ -1,5 +1,7 @@
 #include "engine/render/Renderers.h"
 
+#include <algorithm>
+
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Assets.h"
@@ -101,10 +103,36 @@ void TextMesh::setAlignment(TextAlignment alignment) {
     dirty_ = true;
 }
 
+void TextMesh::setOutline(const Color& color, float width) {
+    outlineColor_ = color;
+    outlineWidth_ = std::max(0.0f, width);
+    dirty_ = true;
+}
+
+// The outline is the glyphs drawn first in the rim's colour, shifted eight ways by its width,
+// with the text itself laid over them: quads of one text are drawn in order.
 const std::vector<GlyphQuad>& TextMesh::quads() {
     if (dirty_) {
         quads_.clear();
         bounds_ = font_ ? font_->layout(text_, style_, quads_) : Vec2(0.0f);
+        if (outlineWidth_ > 0 && outlineColor_.a > 0 && !quads_.empty()) {
+            const std::size_t glyphs = quads_.size();
+            const float d = outlineWidth_ * style_.size, e = d * 0.7071f;
+            const Vec2 shifts[8] = {{d, 0}, {-d, 0}, {0, d},  {0, -d},
+                                    {e, e}, {-e, e}, {e, -e}, {-e, -e}};
+            quads_.reserve(glyphs * 9);
+            for (const Vec2& s : shifts)
+                for (std::size_t i = 0; i < glyphs; ++i) {
+                    GlyphQuad q = quads_[i];
+                    q.min += s;
+                    q.max += s;
+                    q.color = Color(Vec3(outlineColor_), outlineColor_.a * q.color.a);
+                    quads_.push_back(q);
+                }
+            // The text over its rim.
+            std::rotate(quads_.begin(), quads_.begin() + static_cast<std::ptrdiff_t>(glyphs),
+                        quads_.end());
+        }
         dirty_ = false;
     }
     return quads_;
@@ -118,7 +146,8 @@ Vec2 TextMesh::bounds() {
 void TextMesh::readTemplate(TemplateReader& r) {
     // keys: text (""), font ("Fonts/DejaVuSans"), size (1: line height in local units),
     //       color ([1, 1, 1, 1]), anchor ("MiddleCenter"), alignment ("Center"), lineSpacing (1),
-    //       richText (true), sortingOrder (0), enabled (true)
+    //       richText (true), outline ([0, 0, 0, 0]: rim colour), outlineWidth (0: fraction of
+    //       the line height), sortingOrder (0), enabled (true)
     text_ = r.text("text");
     font_ = r.font("font", Assets::kDefaultFont);
     style_.size = r.number("size", 1);
@@ -129,6 +158,8 @@ void TextMesh::readTemplate(TemplateReader& r) {
         r.context().error(r.context().file, "", "alignment: unknown text alignment");
     style_.lineSpacing = r.number("lineSpacing", 1);
     style_.richText = r.flag("richText", true);
+    outlineColor_ = r.color("outline", Color(0.0f, 0.0f, 0.0f, 0.0f));
+    outlineWidth_ = std::max(0.0f, r.number("outlineWidth", 0));
     sortingOrder = r.integer("sortingOrder", 0);
     setEnabled(r.flag("enabled", true));
     dirty_ = true;

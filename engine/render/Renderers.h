@@ -68,6 +68,11 @@ public:
     Color color() const { return style_.color; }
     void setAnchor(TextAnchor anchor);
     void setAlignment(TextAlignment alignment);
+    // A rim of `color` round every glyph, `width` a fraction of the line height, so that the text
+    // reads on any ground; none while the width or the colour's alpha is 0.
+    void setOutline(const Color& color, float width);
+    Color outlineColor() const { return outlineColor_; }
+    float outlineWidth() const { return outlineWidth_; }
     int sortingOrder = 0;
 
     // Glyph quads in the object's local units, laid out again when something changed.
@@ -82,6 +87,8 @@ private:
     Font* font_ = nullptr;
     TextStyle style_{1.0f};
     std::vector<GlyphQuad> quads_;
+    Color outlineColor_{0.0f, 0.0f, 0.0f, 0.0f};
+    float outlineWidth_ = 0;
     Vec2 bounds_{0.0f};
     bool dirty_ = true;
 };

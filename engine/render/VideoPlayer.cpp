@@ -16,9 +16,10 @@ std::function<std::unique_ptr<VideoDecoder>()>& decoderFactory() {
     return factory;
 }
 
-std::uint64_t readBig(std::istream& in, int bytes) {
+// A big-endian number of `bytes` bytes at `at`; the caller has checked that they are there.
+std::uint64_t readBig(const std::vector<std::uint8_t>& data, std::uint64_t at, int bytes) {
     std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<std::uint8_t>(in.get());
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | data[at + static_cast<std::uint64_t>(i)];
     return v;
 }
 } // namespace
@@ -27,33 +28,45 @@ void VideoPlayer::setDecoderFactory(std::function<std::unique_ptr<VideoDecoder>(
     decoderFactory() = std::move(factory);
 }
 
-// Walks the top-level boxes to "moov", then its children to "mvhd": time scale and duration.
 bool VideoPlayer::mp4Duration(const std::string& path, double& seconds, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const auto fileSize = static_cast<std::uint64_t>(in.tellg());
-    in.seekg(0);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (in.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (!mp4Duration(bytes, seconds, error)) {
+        error += " in " + path;
+        return false;
+    }
+    return true;
+}
+
+// Walks the top-level boxes to "moov", then its children to "mvhd": time scale and duration.
+// Every box must fit in what is left of its parent, so no size, however large, moves the walk
+// backwards or past the end.
+bool VideoPlayer::mp4Duration(const std::vector<std::uint8_t>& bytes, double& seconds,
+                              std::string& error) {
     auto scan = [&](std::uint64_t begin, std::uint64_t end, const char* want,
                     std::uint64_t& bodyBegin, std::uint64_t& bodyEnd) {
         std::uint64_t at = begin;
-        while (at + 8 <= end) {
-            in.seekg(static_cast<std::streamoff>(at));
-            std::uint64_t size = readBig(in, 4);
-            char type[4];
-            in.read(type, 4);
+        while (end - at >= 8) {
+            std::uint64_t size = readBig(bytes, at, 4);
+            const std::string type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
             std::uint64_t header = 8;
             if (size == 1) {
-                size = readBig(in, 8);
+                if (end - at < 16) return false;
+                size = readBig(bytes, at + 8, 8);
                 header = 16;
             } else if (size == 0) {
-                size = end - at;
+                size = end - at; // to the end of the parent
             }
-            if (!in || size < header || at + size > end) return false;
-            if (std::string(type, 4) == want) {
+            if (size < header || size > end - at) return false;
+            if (type == want) {
                 bodyBegin = at + header;
                 bodyEnd = at + size;
                 return true;
@@ -63,26 +76,28 @@ bool VideoPlayer::mp4Duration(const std::string& path, double& seconds, std::str
         return false;
     };
     std::uint64_t moovBegin, moovEnd, mvhdBegin, mvhdEnd;
-    if (!scan(0, fileSize, "moov", moovBegin, moovEnd) ||
+    if (!scan(0, bytes.size(), "moov", moovBegin, moovEnd) ||
         !scan(moovBegin, moovEnd, "mvhd", mvhdBegin, mvhdEnd)) {
-        error = "no movie header in " + path;
+        error = "no movie header";
         return false;
     }
-    in.seekg(static_cast<std::streamoff>(mvhdBegin));
-    const int version = in.get();
-    in.ignore(3); // flags
-    std::uint64_t timescale, duration;
-    if (version == 1) {
-        in.ignore(16);
-        timescale = readBig(in, 4);
-        duration = readBig(in, 8);
-    } else {
-        in.ignore(8);
-        timescale = readBig(in, 4);
-        duration = readBig(in, 4);
+    const std::uint64_t length = mvhdEnd - mvhdBegin;
+    if (length < 1) {
+        error = "bad movie header";
+        return false;
     }
-    if (!in || timescale == 0) {
-        error = "bad movie header in " + path;
+    const int version = bytes[mvhdBegin];
+    // version, flags, then two dates of 8 (version 1) or 4 bytes before the time scale
+    const std::uint64_t dates = version == 1 ? 16 : 8;
+    const int durationBytes = version == 1 ? 8 : 4;
+    if (length < 4 + dates + 4 + static_cast<std::uint64_t>(durationBytes)) {
+        error = "bad movie header";
+        return false;
+    }
+    const std::uint64_t timescale = readBig(bytes, mvhdBegin + 4 + dates, 4);
+    const std::uint64_t duration = readBig(bytes, mvhdBegin + 8 + dates, durationBytes);
+    if (timescale == 0) {
+        error = "bad movie header";
         return false;
     }
     seconds = static_cast<double>(duration) / static_cast<double>(timescale);

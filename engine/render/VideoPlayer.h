@@ -3,9 +3,11 @@
 // waits for (prepared, loop point reached, error). The clock runs on unscaled time. The length
 // comes from the file's MP4 header; drawing the pictures into `targetTexture` needs a decoder
 // from the backend (see VideoDecoder), and without one the texture keeps its last picture.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
 
@@ -44,6 +46,9 @@ public:
 
     // Reads the duration of an MP4 file from its movie header; false when it has none.
     static bool mp4Duration(const std::string& path, double& seconds, std::string& error);
+    // The same from the file's bytes.
+    static bool mp4Duration(const std::vector<std::uint8_t>& bytes, double& seconds,
+                            std::string& error);
     // A decoder factory for every player; none by default.
     static void setDecoderFactory(std::function<std::unique_ptr<VideoDecoder>()> factory);
 

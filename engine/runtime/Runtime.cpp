@@ -57,6 +57,8 @@ Runtime::Runtime(Backend& backend, const RuntimeOptions& options)
     scene_->attach(assets_);
     scene_->attach(templates_);
     scene_->random().setSeed(options.seed);
+    render_->setDrawing(!options.simulate);
+    scene_->setGuiPass(!options.simulate);
     scene_->input().setDeviceKind(options.platform == PlatformKind::Desktop ? backend.deviceKind()
                                                                             : DeviceKind::Handheld);
     gui_->setDefaultFont(assets_.exists(Assets::kDefaultFont, ".ttf") ? assets_.defaultFont()

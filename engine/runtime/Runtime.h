@@ -28,6 +28,8 @@ struct RuntimeOptions {
     PlatformKind platform = PlatformKind::Desktop;
     bool mute = false;
     std::uint32_t seed = 12345; // of the shared random generator
+    // The game without drawing and without the GUI pass: the same frames, the same state.
+    bool simulate = false;
 };
 
 class Runtime {

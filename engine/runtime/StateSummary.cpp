@@ -63,7 +63,8 @@ bool StateSummary::write(Scene& scene, const std::string& path) const {
         logError("StateSummary: cannot write \"" + path + "\"");
         return false;
     }
-    out << build(scene).dump(2) << "\n";
+    // Log lines quote outside data, which need not be UTF-8: broken bytes are written as U+FFFD.
+    out << build(scene).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return static_cast<bool>(out);
 }
 

@@ -19,6 +19,8 @@ Scene::Scene() {
     objects_.reserve(256);
     owned_.reserve(1024);
     order_.reserve(1024);
+    frameSteps_.reserve(1024);
+    guiPasses_.reserve(1024);
     pendingStart_.reserve(256);
     startBatch_.reserve(256);
     waitingStart_.reserve(256);
@@ -37,9 +39,13 @@ Scene* Scene::current() {
     return liveScenes().empty() ? nullptr : liveScenes().back();
 }
 
-void Scene::setScreenSize(int width, int height) {
-    screenWidth_ = std::max(1, width);
-    screenHeight_ = std::max(1, height);
+bool Scene::setScreenSize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width == screenWidth_ && height == screenHeight_) return false;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    return true;
 }
 
 // [SECTION] Objects and components
@@ -85,6 +91,8 @@ void Scene::attachComponent(SceneObject& object, std::unique_ptr<Component> comp
     c.object_ = &object;
     object.components_.push_back(&c);
     order_.push_back(&c);
+    if (!c.noFrameStep_) frameSteps_.push_back(&c);
+    if (!c.noGui_) guiPasses_.push_back(&c);
     owned_.push_back(std::move(component));
     pendingStart_.emplace_back(&c);
     for (SceneSystem* s : systems_) s->componentAdded(c);
@@ -141,8 +149,11 @@ void Scene::addSystem(SceneSystem& system) {
 
 void Scene::frame(const FrameInput& in) {
     inFrame_ = true;
-    setScreenSize(in.screenWidth, in.screenHeight);
+    const bool resized = setScreenSize(in.screenWidth, in.screenHeight);
     input_.beginFrame(in.events); // 1. input
+    if (resized)
+        for (std::size_t i = 0; i < order_.size(); ++i)
+            if (!order_[i]->destroying_ && order_[i]->started_) order_[i]->onScreenResize();
     if (input_.quitRequested()) quitRequested_ = true;
     time_.advance(in.dt, in.wallTicks);               // 2. clock
     startPending();                                   // 3. start
@@ -150,11 +161,7 @@ void Scene::frame(const FrameInput& in) {
     stepComponents();                                 // 5. frame steps
     runRoutines();
     for (SceneSystem* s : systems_) s->renderStep(); // 6. render
-    if (gui_)                                        // 7. GUI
-        for (std::size_t i = 0; i < order_.size(); ++i) {
-            Component* c = order_[i];
-            if (!c->destroying_ && c->started_ && c->isActiveAndEnabled()) c->onGui(*gui_);
-        }
+    if (gui_ && guiPassOn_) guiPass();               // 7. GUI
     for (SceneSystem* s : systems_) s->guiStep();
     destroyQueued(); // 8. destroy
     inFrame_ = false;
@@ -182,11 +189,36 @@ void Scene::startPending() {
 
 void Scene::stepComponents() {
     // Components added during the step are not started yet, so the size may grow safely.
-    const std::size_t count = order_.size();
+    const std::size_t count = frameSteps_.size();
+    bool idle = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = order_[i];
-        if (c->started_ && !c->destroying_ && c->isActiveAndEnabled()) c->onFrame();
+        Component* c = frameSteps_[i];
+        if (c->started_ && !c->destroying_ && c->enabled_ && c->object_->activeInHierarchy()) {
+            c->onFrame();
+            idle |= c->noFrameStep_;
+        }
     }
+    if (idle) std::erase_if(frameSteps_, [](const Component* c) { return c->noFrameStep_; });
+}
+
+void Scene::guiPass() {
+    // Index loop: a GUI hook may add components (they are not started, so they wait).
+    bool idle = false;
+    for (std::size_t i = 0; i < guiPasses_.size(); ++i) {
+        Component* c = guiPasses_[i];
+        if (!c->destroying_ && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) {
+            c->onGui(*gui_);
+            idle |= c->noGui_;
+        }
+    }
+    if (idle) std::erase_if(guiPasses_, [](const Component* c) { return c->noGui_; });
+}
+
+void Scene::forget(Component* c) {
+    std::erase(order_, c);
+    std::erase(frameSteps_, c);
+    std::erase(guiPasses_, c);
+    std::erase_if(owned_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }
 
 void Scene::runRoutines() {
@@ -219,10 +251,7 @@ void Scene::removeObject(SceneObject& object, bool runHooks) {
         for (SceneSystem* s : systems_) s->componentRemoved(*c);
     }
     object.transform().setParent(nullptr, false);
-    for (Component* c : object.components_) {
-        std::erase(order_, c);
-        std::erase_if(owned_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-    }
+    for (Component* c : object.components_) forget(c);
     object.components_.clear();
     std::erase_if(objects_,
                   [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
@@ -237,9 +266,7 @@ void Scene::destroyQueued() {
             c->onDestroy();
             for (SceneSystem* s : systems_) s->componentRemoved(*c);
             std::erase(c->object().components_, c);
-            std::erase(order_, c);
-            std::erase_if(owned_,
-                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            forget(c);
         }
         destroyComponents_.clear();
         for (std::size_t i = 0; i < destroyObjects_.size(); ++i)

@@ -3,6 +3,8 @@
 //
 // One frame, every step on the main thread (Scene::frame):
 //   1. input     the frame's events become this frame's touches, mouse and named buttons;
+//                when the screen's size changed, onScreenResize of every started component, in
+//                creation order, active or not (so hidden menus are laid out for the new shape);
 //   2. clock     scaled frame time = dt × time scale; the unscaled time is kept as well;
 //   3. start     components created since the last frame get onStart, in creation order, once
 //                their object is active and they are enabled (the rest wait for a later frame);
@@ -16,6 +18,10 @@
 //                lower depth is drawn on top);
 //   8. destroy   objects and components destroyed during the frame go now, children with them.
 // A component created during a frame gets onCreate at once and onStart at the next step 3.
+// Steps 5 and 7 walk lists of their own: a component whose hook turns out to be the empty default
+// leaves that list after its first call, so a frame visits only the components that do something
+// there (the order of the rest is kept). A simulation (setGuiPass(false), with the renderer told
+// not to draw) skips the components' onGui: the GUI draws and nothing else.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -118,7 +124,11 @@ public:
     Layers& layers() { return layers_; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
-    void setScreenSize(int width, int height);
+    // False when the size is the one the scene already had.
+    bool setScreenSize(int width, int height);
+    // Off for a simulation: step 7 calls no onGui (the hook only draws).
+    void setGuiPass(bool on) { guiPassOn_ = on; }
+    bool guiPassOn() const { return guiPassOn_; }
 
     // Systems owned by whoever built the scene (the runtime), attached before the first frame.
     void addSystem(SceneSystem& system);
@@ -148,6 +158,8 @@ private:
 
     void startPending();
     void stepComponents();
+    void guiPass();
+    void forget(Component* c);
     void runRoutines();
     void destroyQueued();
     void markDestroying(SceneObject& object);
@@ -163,6 +175,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_; // every live object, creation order
     std::vector<std::unique_ptr<Component>> owned_;     // every live component, creation order
     std::vector<Component*> order_;                     // the same, for the frame steps
+    std::vector<Component*> frameSteps_;                // those that may have a frame step
+    std::vector<Component*> guiPasses_;                 // those that may draw in the GUI pass
     std::vector<Ref<Component>> pendingStart_;          // created, not yet started
     std::vector<Ref<Component>> startBatch_;            // reused while starting
     std::vector<Ref<Component>> waitingStart_;          // reused: inactive, still waiting
@@ -173,6 +187,7 @@ private:
     std::vector<SceneSystem*> systems_;
     bool quitRequested_ = false;
     bool inFrame_ = false;
+    bool guiPassOn_ = true;
 
     Physics* physics_ = nullptr;
     Render* render_ = nullptr;

@@ -2,10 +2,18 @@
 
 namespace engine {
 
-bool SceneObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->object().active_) return false;
-    return true;
+void SceneObject::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    refreshActiveInHierarchy();
+}
+
+void SceneObject::refreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent();
+    const bool now = active_ && (!parent || parent->object().activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (Transform* child : transform_.children()) child->object().refreshActiveInHierarchy();
 }
 
 SceneObject* SceneObject::find(std::string_view path) {

@@ -31,9 +31,9 @@ public:
     void setLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return active_; }
-    // Active itself and every parent active.
-    bool activeInHierarchy() const;
-    void setActive(bool active) { active_ = active; }
+    // Active itself and every parent active (kept up to date by setActive and re-parenting).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
     bool destroying() const { return destroying_; }
 
     // Adds a component; its create hook runs at once.
@@ -60,12 +60,17 @@ public:
 
 private:
     friend class Scene;
+    friend class Transform;
+    // Works the hierarchy flag out again from the parent's, and passes a change down.
+    void refreshActiveInHierarchy();
+
     Scene& scene_;
     Transform transform_{*this};
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;                      // layer index 0..31 (see Layers)
     bool active_ = true;                 // own active flag
+    bool activeInHierarchy_ = true;      // own flag and every parent's
     bool destroying_ = false;            // queued for destruction at the end of the frame
     std::vector<Component*> components_; // owned by the scene, in attach order
 };
@@ -79,6 +84,7 @@ namespace engine {
 template <class T, class... Args>
 T& SceneObject::addComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->template noteDefaultHooks<T>();
     T& ref = *component;
     scene_.attachComponent(*this, std::move(component), true);
     return ref;

@@ -12,20 +12,36 @@ Vec3 Transform::position() const {
     return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 
-Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+void Transform::markDirtyDown() {
+    dirty_ = true;
+    inverseDirty_ = true;
+    for (Transform* child : children_) child->markDirty();
 }
 
-Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+void Transform::recompute() const {
+    // The same products, in the same order, as walking the parents on every query: cached and
+    // uncached answers are equal to the bit.
+    if (parent_) {
+        parent_->refresh();
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+        localToWorld_ = parent_->localToWorld_ * localMatrix();
+    } else {
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+        localToWorld_ = localMatrix();
+    }
+    ++worldVersion_;
+    dirty_ = false;
+    inverseDirty_ = true;
 }
 
 void Transform::setPosition(const Vec3& world) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(const Quat& world) {
-    localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 Mat4 Transform::localMatrix() const {
@@ -34,12 +50,13 @@ Mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-Mat4 Transform::localToWorld() const {
-    return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
-}
-
-Mat4 Transform::worldToLocal() const {
-    return glm::inverse(localToWorld());
+const Mat4& Transform::worldToLocal() const {
+    refresh();
+    if (inverseDirty_) {
+        worldToLocal_ = glm::inverse(localToWorld_);
+        inverseDirty_ = false;
+    }
+    return worldToLocal_;
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
@@ -64,7 +81,7 @@ void Transform::translate(const Vec3& delta, Space space) {
 void Transform::rotate(const Vec3& eulerDegrees, Space space) {
     const Quat turn = quatFromEuler(eulerDegrees);
     if (space == Space::Self)
-        localRotation_ = localRotation_ * turn;
+        setLocalRotation(localRotation_ * turn);
     else
         setRotation(turn * rotation());
 }
@@ -89,13 +106,15 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     detach();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    markDirtyDown();
     if (keepWorld) {
         setPosition(worldPosition);
         setRotation(worldRotation);
         const Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3(1.0f);
-        localScale_ =
-            worldScale / glm::max(glm::abs(parentScale), Vec3(1e-12f)) * glm::sign(parentScale);
+        setLocalScale(worldScale / glm::max(glm::abs(parentScale), Vec3(1e-12f)) *
+                      glm::sign(parentScale));
     }
+    owner_.refreshActiveInHierarchy();
 }
 
 Transform* Transform::find(std::string_view path) const {

@@ -1,6 +1,8 @@
 #pragma once
-// Position, rotation and scale of a scene object, local to its parent; world values are derived
-// by walking up the parents.
+// Position, rotation and scale of a scene object, local to its parent. World values are derived
+// from the parents' and kept until a local value of this transform or of a parent changes (a
+// dirty flag that spreads down to the children), so a query costs a walk only after a change.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,23 +24,47 @@ public:
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = q; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        markDirty();
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = q;
+        markDirty();
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        markDirty();
+    }
+    void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
     Vec3 position() const;
-    Quat rotation() const;
+    const Quat& rotation() const {
+        refresh();
+        return worldRotation_;
+    }
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     // The world scale, ignoring any shear that rotated parents with uneven scales would give.
-    Vec3 lossyScale() const;
+    const Vec3& lossyScale() const {
+        refresh();
+        return worldScale_;
+    }
     void setPosition(const Vec3& world);
     void setRotation(const Quat& world);
     void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }
 
     Mat4 localMatrix() const;
-    Mat4 localToWorld() const;
-    Mat4 worldToLocal() const;
+    const Mat4& localToWorld() const {
+        refresh();
+        return localToWorld_;
+    }
+    const Mat4& worldToLocal() const;
+    // Changes whenever the world values are worked out again: holders of values derived from
+    // them (collider bounds) compare it with the one they saw.
+    std::uint32_t worldVersion() const {
+        refresh();
+        return worldVersion_;
+    }
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
     Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
@@ -59,6 +85,8 @@ public:
     std::size_t childCount() const { return children_.size(); }
     Transform* child(std::size_t i) const { return children_[i]; }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for that many children, so that parenting them later makes no allocation.
+    void reserveChildren(std::size_t count) { children_.reserve(count); }
     // A child by a slash-separated path of names ("Mesh/Ball"); null when there is none.
     Transform* find(std::string_view path) const;
     Transform* root();
@@ -66,6 +94,16 @@ public:
 
 private:
     void detach();
+    // A dirty transform has dirty children all the way down, so spreading stops at the first
+    // one already dirty.
+    void markDirty() {
+        if (!dirty_) markDirtyDown();
+    }
+    void markDirtyDown();
+    void refresh() const {
+        if (dirty_) recompute();
+    }
+    void recompute() const;
 
     SceneObject& owner_;
     Vec3 localPosition_{0.0f}; // relative to the parent
@@ -73,6 +111,15 @@ private:
     Vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;      // null for a root object
     std::vector<Transform*> children_; // in the order they were attached
+
+    // World values, worked out from the parents' on the first query after a change.
+    mutable Mat4 localToWorld_{1.0f};
+    mutable Mat4 worldToLocal_{1.0f};
+    mutable Quat worldRotation_{kIdentityQuat};
+    mutable Vec3 worldScale_{1.0f};
+    mutable std::uint32_t worldVersion_ = 0;
+    mutable bool dirty_ = true;        // the world values above are out of date
+    mutable bool inverseDirty_ = true; // worldToLocal_ is out of date
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/templates/JsonNumbers.h"
 
 namespace engine {
 
@@ -61,8 +62,8 @@ bool readColor(const json& v, Color& out) {
     if (!v.is_array() || v.size() < 3 || v.size() > 4) return false;
     for (const auto& e : v)
         if (!e.is_number()) return false;
-    out = Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                v.size() == 4 ? v[3].get<float>() : 1.0f);
+    out = Color(jsonFloat(v[0]), jsonFloat(v[1]), jsonFloat(v[2]),
+                v.size() == 4 ? jsonFloat(v[3]) : 1.0f);
     return true;
 }
 
@@ -79,7 +80,7 @@ Material* Assets::material(std::string_view path) {
         json doc;
         try {
             doc = json::parse(bytes.begin(), bytes.end());
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
             logError("Assets: " + shown(root_, f) + ": " + e.what());
             return nullptr;
         }
@@ -93,15 +94,15 @@ Material* Assets::material(std::string_view path) {
             if (key == "shader") {
                 if (!value.is_string() || !shaderFromName(value.get<std::string>(), m->shader)) {
                     logError("Assets: " + shown(root_, f) + ": /shader: unknown shader " +
-                             value.dump());
+                             value.dump(-1, ' ', false, json::error_handler_t::replace));
                     return nullptr;
                 }
             } else if (key == "renderQueue" && value.is_number_integer()) {
-                m->renderQueue = value.get<int>();
+                m->renderQueue = jsonInt(value);
             } else if (Color c; readColor(value, c)) {
                 m->setColor(key, c);
             } else if (value.is_number()) {
-                m->setNumber(key, value.get<float>());
+                m->setNumber(key, jsonFloat(value));
             } else if (value.is_string()) {
                 Texture* t = texture(value.get<std::string>());
                 if (!t) return nullptr; // the texture's own error line says why
@@ -206,56 +207,94 @@ AnimationClip* Assets::animation(std::string_view path) {
             return nullptr;
         }
         const std::string where = "Assets: " + shown(root_, f) + ": ";
+        json doc;
         try {
-            const json doc = json::parse(bytes.begin(), bytes.end());
-            auto clip = std::make_unique<AnimationClip>();
-            clip->name = path;
-            clip->length = doc.value("length", 1.0f);
-            clip->loop = doc.value("loop", false);
-            for (const auto& t : doc.value("tracks", json::array())) {
-                AnimationTrack track;
-                track.path = t.value("path", "");
-                const std::string property = t.at("property").get<std::string>();
-                static const std::pair<const char*, AnimatedProperty> kProperties[] = {
-                    {"position", AnimatedProperty::Position},
-                    {"rotation", AnimatedProperty::Rotation},
-                    {"scale", AnimatedProperty::Scale},
-                    {"color", AnimatedProperty::Color},
-                    {"active", AnimatedProperty::Active}};
-                bool known = false;
-                for (const auto& [name, value] : kProperties)
-                    if (property == name) {
-                        track.property = value;
-                        known = true;
-                    }
-                if (!known) {
-                    logError(where + "unknown animated property \"" + property + "\"");
-                    return nullptr;
-                }
-                for (const auto& key : t.at("keys")) {
-                    if (!key.is_array() || key.size() < 2) {
-                        logError(where + "a key is [time, values...]");
-                        return nullptr;
-                    }
-                    Vec4 v(0.0f, 0.0f, 0.0f, 1.0f);
-                    for (std::size_t k = 1; k < key.size() && k <= 4; ++k)
-                        v[static_cast<int>(k - 1)] = key[k].get<float>();
-                    track.times.push_back(key[0].get<float>());
-                    track.values.push_back(v);
-                }
-                clip->tracks.push_back(std::move(track));
-            }
-            for (const auto& e : doc.value("events", json::array()))
-                clip->events.push_back(
-                    {e.at("time").get<float>(), e.at("name").get<std::string>()});
-            std::sort(
-                clip->events.begin(), clip->events.end(),
-                [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
-            return clip;
+            doc = json::parse(bytes.begin(), bytes.end());
         } catch (const json::exception& e) {
             logError(where + e.what());
             return nullptr;
         }
+        // Every value is checked before it is read; the first wrong one names its place.
+        auto fail = [&](const std::string& pointer, const std::string& what) {
+            logError(where + pointer + ": " + what);
+            return nullptr;
+        };
+        if (!doc.is_object()) return fail("", "an animation is a JSON object");
+        auto clip = std::make_unique<AnimationClip>();
+        clip->name = path;
+        if (auto v = doc.find("length"); v != doc.end()) {
+            if (!v->is_number()) return fail("/length", "expected a number");
+            clip->length = jsonFloat(*v);
+        }
+        if (auto v = doc.find("loop"); v != doc.end()) {
+            if (!v->is_boolean()) return fail("/loop", "expected true or false");
+            clip->loop = v->get<bool>();
+        }
+        const json none = json::array();
+        const auto tracks = doc.find("tracks");
+        const json& trackList = tracks != doc.end() ? *tracks : none;
+        if (!trackList.is_array()) return fail("/tracks", "expected an array of tracks");
+        for (std::size_t i = 0; i < trackList.size(); ++i) {
+            const json& t = trackList[i];
+            const std::string at = "/tracks/" + std::to_string(i);
+            if (!t.is_object()) return fail(at, "a track is a JSON object");
+            AnimationTrack track;
+            if (auto v = t.find("path"); v != t.end()) {
+                if (!v->is_string()) return fail(at + "/path", "expected a string");
+                track.path = v->get<std::string>();
+            }
+            const auto property = t.find("property");
+            if (property == t.end() || !property->is_string())
+                return fail(at + "/property", "expected the name of a property");
+            static const std::pair<const char*, AnimatedProperty> kProperties[] = {
+                {"position", AnimatedProperty::Position},
+                {"rotation", AnimatedProperty::Rotation},
+                {"scale", AnimatedProperty::Scale},
+                {"color", AnimatedProperty::Color},
+                {"active", AnimatedProperty::Active}};
+            bool known = false;
+            for (const auto& [name, value] : kProperties)
+                if (property->get_ref<const std::string&>() == name) {
+                    track.property = value;
+                    known = true;
+                }
+            if (!known)
+                return fail(at + "/property",
+                            "unknown animated property \"" + property->get<std::string>() + "\"");
+            const auto keys = t.find("keys");
+            if (keys == t.end() || !keys->is_array())
+                return fail(at + "/keys", "expected an array of keys");
+            for (std::size_t k = 0; k < keys->size(); ++k) {
+                const json& key = (*keys)[k];
+                const std::string keyAt = at + "/keys/" + std::to_string(k);
+                if (!key.is_array() || key.size() < 2)
+                    return fail(keyAt, "a key is [time, values...]");
+                for (const json& n : key)
+                    if (!n.is_number()) return fail(keyAt, "a key holds numbers only");
+                Vec4 v(0.0f, 0.0f, 0.0f, 1.0f);
+                for (std::size_t c = 1; c < key.size() && c <= 4; ++c)
+                    v[static_cast<int>(c - 1)] = jsonFloat(key[c]);
+                track.times.push_back(jsonFloat(key[0]));
+                track.values.push_back(v);
+            }
+            clip->tracks.push_back(std::move(track));
+        }
+        const auto events = doc.find("events");
+        const json& eventList = events != doc.end() ? *events : none;
+        if (!eventList.is_array()) return fail("/events", "expected an array of events");
+        for (std::size_t i = 0; i < eventList.size(); ++i) {
+            const json& e = eventList[i];
+            const std::string at = "/events/" + std::to_string(i);
+            const auto time = e.is_object() ? e.find("time") : e.end();
+            const auto name = e.is_object() ? e.find("name") : e.end();
+            if (!e.is_object() || time == e.end() || !time->is_number() || name == e.end() ||
+                !name->is_string())
+                return fail(at, "an event is { \"time\": seconds, \"name\": text }");
+            clip->events.push_back({jsonFloat(*time), name->get<std::string>()});
+        }
+        std::sort(clip->events.begin(), clip->events.end(),
+                  [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+        return clip;
     });
 }
 

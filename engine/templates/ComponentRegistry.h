@@ -17,7 +17,11 @@ public:
     template <class T>
     void add(std::string name) {
         entries_[std::move(name)] =
-            Entry{[] { return std::unique_ptr<Component>(std::make_unique<T>()); },
+            Entry{[] {
+                      auto c = std::make_unique<T>();
+                      c->template noteDefaultHooks<T>();
+                      return std::unique_ptr<Component>(std::move(c));
+                  },
                   [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }};
     }
     bool has(std::string_view name) const { return entries_.find(name) != entries_.end(); }

@@ -3,17 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
-#include <stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 namespace engine {
 
 struct Font::Info {
-    stbtt_fontinfo font;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~Info() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
 };
 
 namespace {
 constexpr int kAtlasSize = 1024;
 constexpr int kPadding = 2;
+constexpr float k26Dot6 = 1.0f / 64.0f;
 } // namespace
 
 Font::Font() : info_(std::make_unique<Info>()), atlas_(kAtlasSize, kAtlasSize, Color(1, 1, 1, 0)) {
@@ -23,51 +30,76 @@ Font::Font() : info_(std::make_unique<Info>()), atlas_(kAtlasSize, kAtlasSize, C
 Font::~Font() = default;
 
 bool Font::load(std::vector<std::uint8_t> data, std::string& error) {
-    data_ = std::move(data);
-    const int offset = stbtt_GetFontOffsetForIndex(data_.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&info_->font, data_.data(), offset)) {
+    info_ = std::make_unique<Info>();
+    glyphs_.clear();
+    data_ = std::move(data); // FreeType reads from it for the life of the face
+    if (FT_Init_FreeType(&info_->library) != 0) {
+        error = "cannot start the font rasteriser";
+        return false;
+    }
+    if (FT_New_Memory_Face(info_->library, data_.data(), static_cast<FT_Long>(data_.size()), 0,
+                           &info_->face) != 0) {
+        info_->face = nullptr;
         error = "not a TrueType font";
         return false;
     }
-    scale_ = stbtt_ScaleForPixelHeight(&info_->font, kBakeSize);
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
-    ascent_ = ascent * scale_;
-    descent_ = descent * scale_;
-    lineGap_ = gap * scale_;
+    FT_Face face = info_->face;
+    const int height = face->ascender - face->descender;
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || height <= 0) {
+        error = "not a scalable font";
+        return false;
+    }
+    // Ascender to descender spans the bake size, as the layout expects.
+    scale_ = kBakeSize / static_cast<float>(height);
+    const float emPixels = scale_ * face->units_per_EM;
+    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(emPixels * 64)), 72, 72) !=
+        0) {
+        error = "the font cannot be set to its size";
+        return false;
+    }
+    ascent_ = face->ascender * scale_;
+    descent_ = face->descender * scale_;
+    lineGap_ = std::max(0, face->height - height) * scale_;
     return true;
 }
 
 bool Font::bake(char32_t cp, Glyph& g) {
-    const int index = stbtt_FindGlyphIndex(&info_->font, static_cast<int>(cp));
+    FT_Face face = info_->face;
+    if (!face) return false;
+    const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(cp));
     if (index == 0 && cp != 0) return false;
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&info_->font, index, &advance, &bearing);
-    g.advance = advance * scale_;
-    int x0, y0, x1, y1;
-    stbtt_GetGlyphBitmapBox(&info_->font, index, scale_, scale_, &x0, &y0, &x1, &y1);
-    const int w = x1 - x0, h = y1 - y0;
-    if (w <= 0 || h <= 0) return true; // a space
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        return false;
+    const FT_GlyphSlot slot = face->glyph;
+    g.advance = static_cast<float>(slot->advance.x) * k26Dot6;
+    const FT_Bitmap& bm = slot->bitmap;
+    const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+    if (w <= 0 || h <= 0 || !bm.buffer) return true; // a space
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+    if (w + 2 * kPadding > kAtlasSize || h + 2 * kPadding > kAtlasSize) return true;
     if (penX_ + w + kPadding > kAtlasSize) {
         penX_ = 1;
         penY_ += rowHeight_ + kPadding;
         rowHeight_ = 0;
     }
     if (penY_ + h + kPadding > kAtlasSize) return true; // atlas full: the glyph stays blank
-    std::vector<unsigned char> bitmap(static_cast<std::size_t>(w) * h);
-    stbtt_MakeGlyphBitmap(&info_->font, bitmap.data(), w, h, w, scale_, scale_, index);
-    // Atlas rows run bottom-up; the packer fills from the top row down.
+    // Atlas rows run bottom-up; the packer fills from the top row down, bitmaps run top-down.
     auto& bytes = atlas_.mutableBytes();
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row =
+            bm.pitch >= 0 ? bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch
+                          : bm.buffer + static_cast<std::ptrdiff_t>(h - 1 - y) * -bm.pitch;
         for (int x = 0; x < w; ++x) {
             const int ax = penX_ + x, ay = kAtlasSize - 1 - (penY_ + y);
-            bytes[(static_cast<std::size_t>(ay) * kAtlasSize + ax) * 4 + 3] =
-                bitmap[static_cast<std::size_t>(y) * w + x];
+            bytes[(static_cast<std::size_t>(ay) * kAtlasSize + ax) * 4 + 3] = row[x];
         }
+    }
     const float inv = 1.0f / kAtlasSize;
     g.uvMin = Vec2(penX_ * inv, (kAtlasSize - (penY_ + h)) * inv);
     g.uvMax = Vec2((penX_ + w) * inv, (kAtlasSize - penY_) * inv);
-    g.offset = Vec2(static_cast<float>(x0), static_cast<float>(-y1));
+    g.offset =
+        Vec2(static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top - h));
     g.size = Vec2(static_cast<float>(w), static_cast<float>(h));
     g.visible = true;
     penX_ += w + kPadding;

@@ -49,7 +49,7 @@ class Font {
 public:
     Font();
     ~Font();
-    // Reads TrueType data; false with `error` set when it is not a font.
+    // Reads TrueType or OpenType data; false with `error` set when it is not a scalable font.
     bool load(std::vector<std::uint8_t> data, std::string& error);
 
     // Lays out UTF-8 text; appends one quad per visible glyph and answers the text's box size.
@@ -72,7 +72,7 @@ private:
 
     std::vector<std::uint8_t> data_;
     struct Info;
-    std::unique_ptr<Info> info_; // the TrueType reader's state
+    std::unique_ptr<Info> info_; // the rasteriser and the face read from data_
     float scale_ = 1, ascent_ = 0, descent_ = 0, lineGap_ = 0;
     Texture atlas_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0; // shelf packer, top-down in atlas rows

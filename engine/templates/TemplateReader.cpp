@@ -8,6 +8,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Assets.h"
 #include "engine/templates/ComponentRegistry.h"
+#include "engine/templates/JsonNumbers.h"
 
 namespace engine {
 
@@ -56,14 +57,14 @@ float TemplateReader::number(std::string_view key, float fallback) {
     const json* v = value(key);
     if (!v) return fallback;
     if (!v->is_number()) return wrongKind(key, "a number"), fallback;
-    return v->get<float>();
+    return jsonFloat(*v);
 }
 
 int TemplateReader::integer(std::string_view key, int fallback) {
     const json* v = value(key);
     if (!v) return fallback;
     if (!v->is_number_integer()) return wrongKind(key, "a whole number"), fallback;
-    return v->get<int>();
+    return jsonInt(*v);
 }
 
 bool TemplateReader::flag(std::string_view key, bool fallback) {
@@ -86,7 +87,7 @@ bool readFloats(const json& v, glm::vec<N, float>& out) {
     if (!v.is_array() || v.size() != N) return false;
     for (int i = 0; i < N; ++i) {
         if (!v[static_cast<std::size_t>(i)].is_number()) return false;
-        out[i] = v[static_cast<std::size_t>(i)].get<float>();
+        out[i] = jsonFloat(v[static_cast<std::size_t>(i)]);
     }
     return true;
 }
@@ -125,7 +126,7 @@ std::vector<float> TemplateReader::numbers(std::string_view key) {
     if (!v->is_array()) return wrongKind(key, "an array of numbers"), out;
     for (const auto& e : *v) {
         if (!e.is_number()) return wrongKind(key, "an array of numbers"), std::vector<float>{};
-        out.push_back(e.get<float>());
+        out.push_back(jsonFloat(e));
     }
     return out;
 }
@@ -138,7 +139,7 @@ std::vector<int> TemplateReader::integers(std::string_view key) {
     for (const auto& e : *v) {
         if (!e.is_number_integer())
             return wrongKind(key, "an array of whole numbers"), std::vector<int>{};
-        out.push_back(e.get<int>());
+        out.push_back(jsonInt(e));
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Assets.h"
 #include "engine/templates/ComponentRegistry.h"
+#include "engine/templates/JsonNumbers.h"
 #include "engine/templates/TemplateReader.h"
 
 namespace engine {
@@ -17,6 +18,10 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaxNesting = 16;
+// Levels of "children" below a template's root, counted across nested templates too.
+constexpr int kMaxLevels = 64;
+// Any template document deeper than this is refused whole before it is looked at.
+constexpr int kMaxJsonDepth = 4 * kMaxLevels;
 
 // One component waiting for its values, with what its references resolve against.
 struct PendingComponent {
@@ -40,8 +45,9 @@ struct Build {
     const json* withOverrides(const json& nested, const json& overrides, const std::string& pointer,
                               const std::string& file);
 
+    // `depth` counts nested templates, `level` the objects above this one.
     SceneObject* object(const json& node, const std::string& pointer, const std::string& file,
-                        Transform* parent, SceneObject* templateRoot, int depth);
+                        Transform* parent, SceneObject* templateRoot, int depth, int level);
     void applyObjectKeys(SceneObject& o, const json& node, const std::string& pointer,
                          const std::string& file);
 };
@@ -50,9 +56,29 @@ bool readVec3(const json& v, Vec3& out) {
     if (!v.is_array() || v.size() != 3) return false;
     for (std::size_t i = 0; i < 3; ++i) {
         if (!v[i].is_number()) return false;
-        out[static_cast<int>(i)] = v[i].get<float>();
+        out[static_cast<int>(i)] = jsonFloat(v[i]);
     }
     return true;
+}
+
+// Whether no value lies deeper than `limit` levels; walks without recursing, as the document
+// may be deep enough to overflow the stack of anything that does.
+bool depthWithin(const json& doc, int limit) {
+    std::vector<std::pair<const json*, int>> stack{{&doc, 1}};
+    while (!stack.empty()) {
+        const auto [v, d] = stack.back();
+        stack.pop_back();
+        if (d > limit) return false;
+        if (v->is_structured())
+            for (const json& child : *v) stack.emplace_back(&child, d + 1);
+    }
+    return true;
+}
+
+// True when the object's key holds exactly this string.
+bool isString(const json& object, const char* key, std::string_view text) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() && it->get_ref<const std::string&>() == text;
 }
 
 } // namespace
@@ -131,7 +157,7 @@ const json* Build::withOverrides(const json& nested, const json& overrides,
             if (auto c = node->find("children"); c != node->end() && c->is_array())
                 for (json& child : *c)
                     if (child.is_object() && !child.contains("template") &&
-                        child.value("name", std::string()) == name)
+                        isString(child, "name", name))
                         next = &child;
             node = next;
         }
@@ -140,7 +166,7 @@ const json* Build::withOverrides(const json& nested, const json& overrides,
         if (node)
             if (auto cs = node->find("components"); cs != node->end() && cs->is_array())
                 for (json& c : *cs)
-                    if (c.is_object() && c.value("type", std::string()) == type) {
+                    if (c.is_object() && isString(c, "type", type)) {
                         component = &c;
                         break;
                     }
@@ -157,9 +183,15 @@ const json* Build::withOverrides(const json& nested, const json& overrides,
 }
 
 SceneObject* Build::object(const json& node, const std::string& pointer, const std::string& file,
-                           Transform* parent, SceneObject* templateRoot, int depth) {
+                           Transform* parent, SceneObject* templateRoot, int depth, int level) {
     if (!node.is_object()) {
         context.error(file, pointer, "an object is a JSON object { ... }");
+        return nullptr;
+    }
+    if (level >= kMaxLevels) {
+        context.error(file, pointer,
+                      "objects nest too deep (more than " + std::to_string(kMaxLevels) +
+                          " levels of children)");
         return nullptr;
     }
     SceneObject* o = nullptr;
@@ -184,10 +216,13 @@ SceneObject* Build::object(const json& node, const std::string& pointer, const s
             nested = withOverrides(*nested, *ov, pointer + "/overrides", file);
             if (!nested) return nullptr;
         }
-        o = object(*nested, "", nestedPath + ".json", parent, nullptr, depth + 1);
+        o = object(*nested, "", nestedPath + ".json", parent, nullptr, depth + 1, level);
         if (!o) return nullptr;
     } else {
-        o = &scene.createObject(node.value("name", std::string("Object")), parent);
+        // A name of the wrong kind is reported with the other keys; the object keeps a default.
+        const auto name = node.find("name");
+        o = &scene.createObject(
+            name != node.end() && name->is_string() ? name->get<std::string>() : "Object", parent);
         created.emplace_back(o);
     }
     if (!templateRoot) templateRoot = o;
@@ -223,7 +258,7 @@ SceneObject* Build::object(const json& node, const std::string& pointer, const s
         } else {
             for (std::size_t i = 0; i < children->size(); ++i)
                 object((*children)[i], pointer + "/children/" + std::to_string(i), file,
-                       &o->transform(), templateRoot, depth);
+                       &o->transform(), templateRoot, depth, level + 1);
         }
     }
     return o;
@@ -254,8 +289,14 @@ const json* Templates::load(std::string_view path) {
     } else {
         try {
             doc = std::make_unique<json>(json::parse(bytes.begin(), bytes.end()));
-        } catch (const json::parse_error& e) {
-            // The parser's text carries the line and column.
+            if (!depthWithin(*doc, kMaxJsonDepth)) {
+                logError("Templates: " + shown + ": nested deeper than " +
+                         std::to_string(kMaxJsonDepth) + " levels");
+                doc.reset();
+            }
+        } catch (const json::exception& e) {
+            // The parser's text carries the byte where it stopped (a syntax error, or a number
+            // too large for any type).
             logError("Templates: " + shown + ": " + e.what());
         }
     }
@@ -275,7 +316,12 @@ Ref<SceneObject> Templates::instantiateText(Scene& scene, std::string_view text,
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+        if (!depthWithin(doc, kMaxJsonDepth)) {
+            logError("Templates: " + std::string(file) + ": nested deeper than " +
+                     std::to_string(kMaxJsonDepth) + " levels");
+            return {};
+        }
+    } catch (const json::exception& e) {
         logError("Templates: " + std::string(file) + ": " + e.what());
         return {};
     }
@@ -289,7 +335,7 @@ Ref<SceneObject> Templates::build(Scene& scene, const json& doc, const std::stri
     context.assets = &assets_;
     context.registry = &registry_;
     Build b{scene, *this, registry_, context, {}, {}};
-    SceneObject* root = b.object(doc, "", file, nullptr, nullptr, 0);
+    SceneObject* root = b.object(doc, "", file, nullptr, nullptr, 0, 0);
 
     // Every object exists now: read the values, so references resolve whatever their order.
     for (PendingComponent& p : b.pending) {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <stb_image.h>
-#include <stb_image_write.h>
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <png.h>
 
 namespace engine {
 
@@ -12,6 +15,124 @@ namespace {
 std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f));
 }
+
+bool tooLarge(std::int64_t width, std::int64_t height, std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "picture has no pixels";
+        return true;
+    }
+    if (width * height > Texture::kMaxPixels) {
+        error = "picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                " is larger than " + std::to_string(Texture::kMaxPixels) + " pixels";
+        return true;
+    }
+    return false;
+}
+
+bool isPng(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+}
+
+bool isJpeg(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// Rows come out bottom first, as the texture keeps them.
+bool decodePng(const std::vector<std::uint8_t>& bytes, int& width, int& height,
+               std::vector<std::uint8_t>& rgba, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        error = std::string("PNG: ") + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    if (tooLarge(image.width, image.height, error)) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    // A negative stride writes the last row first.
+    const auto stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), stride, nullptr)) {
+        error = std::string("PNG: ") + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegFail(j_common_ptr info) {
+    auto* e = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, e->message);
+    std::longjmp(e->jump, 1);
+}
+
+void jpegWarn(j_common_ptr, int) {} // recoverable faults in a picture are not worth a line
+
+// libjpeg reports errors by jumping out; nothing with a destructor lives between the jump's
+// setting and its landing, and the pixel buffer is sized before it.
+bool decodeJpegInto(const std::vector<std::uint8_t>& bytes, jpeg_decompress_struct& info,
+                    JpegError& err, std::vector<std::uint8_t>& rgb, int& width, int& height,
+                    std::string& error) {
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        error = std::string("JPEG: ") + err.message;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    if (tooLarge(info.image_width, info.image_height, error)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    if (info.output_components != 3) {
+        jpeg_destroy_decompress(&info);
+        error = "JPEG: unexpected colour layout";
+        return false;
+    }
+    width = static_cast<int>(info.output_width);
+    height = static_cast<int>(info.output_height);
+    rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = rgb.data() + static_cast<std::size_t>(info.output_scanline) * width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool decodeJpeg(const std::vector<std::uint8_t>& bytes, int& width, int& height,
+                std::vector<std::uint8_t>& rgba, std::string& error) {
+    jpeg_decompress_struct info{};
+    JpegError err{};
+    info.err = jpeg_std_error(&err.manager);
+    err.manager.error_exit = jpegFail;
+    err.manager.emit_message = jpegWarn;
+    std::vector<std::uint8_t> rgb;
+    if (!decodeJpegInto(bytes, info, err, rgb, width, height, error)) return false;
+    rgba.assign(static_cast<std::size_t>(width) * height * 4, 255);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = rgb.data() + static_cast<std::size_t>(height - 1 - y) * width * 3;
+        std::uint8_t* dst = rgba.data() + static_cast<std::size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x) std::copy(src + x * 3, src + x * 3 + 3, dst + x * 4);
+    }
+    return true;
+}
+
 } // namespace
 
 Texture::Texture(int width, int height, Color fillColor) {
@@ -27,19 +148,19 @@ void Texture::resize(int width, int height) {
 }
 
 bool Texture::decode(const std::vector<std::uint8_t>& bytes, Texture& out, std::string& error) {
-    int w = 0, h = 0, channels = 0;
-    stbi_set_flip_vertically_on_load_thread(1); // files are top row first; we keep bottom first
-    stbi_uc* data =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!data) {
-        const char* reason = stbi_failure_reason();
-        error = reason ? reason : "cannot decode image";
-        return false;
-    }
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    bool ok = false;
+    if (isPng(bytes))
+        ok = decodePng(bytes, w, h, rgba, error);
+    else if (isJpeg(bytes))
+        ok = decodeJpeg(bytes, w, h, rgba, error);
+    else
+        error = "not a PNG or JPEG picture";
+    if (!ok) return false;
     out.width_ = w;
     out.height_ = h;
-    out.rgba_.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(data);
+    out.rgba_ = std::move(rgba);
     ++out.version_;
     return true;
 }
@@ -47,15 +168,19 @@ bool Texture::decode(const std::vector<std::uint8_t>& bytes, Texture& out, std::
 std::vector<std::uint8_t> Texture::encodePng() const {
     std::vector<std::uint8_t> png;
     if (width_ == 0 || height_ == 0) return png;
-    stbi_flip_vertically_on_write(1);
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-            const auto* bytes = static_cast<const std::uint8_t*>(data);
-            out->insert(out->end(), bytes, bytes + size);
-        },
-        &png, width_, height_, 4, rgba_.data(), width_ * 4);
-    stbi_flip_vertically_on_write(0);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width_);
+    image.height = static_cast<png_uint_32>(height_);
+    image.format = PNG_FORMAT_RGBA;
+    const auto stride = -static_cast<png_int_32>(width_ * 4); // files are top row first
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba_.data(), stride, nullptr))
+        return {};
+    png.resize(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba_.data(), stride, nullptr))
+        return {};
+    png.resize(size);
     return png;
 }
 

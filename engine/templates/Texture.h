@@ -18,7 +18,11 @@ public:
     Texture() = default;
     Texture(int width, int height, Color fill = Color(0, 0, 0, 0));
 
-    // Decodes PNG (or any format the image decoder reads); false with `error` set on failure.
+    // Largest picture decoded, checked from its header before any pixel is read.
+    static constexpr std::int64_t kMaxPixels = 4096 * 4096;
+
+    // Decodes PNG or JPEG; false with `error` set when the data is neither, is corrupt, or is
+    // larger than kMaxPixels. `out` is left as it was on failure.
     static bool decode(const std::vector<std::uint8_t>& bytes, Texture& out, std::string& error);
     // PNG of the whole picture.
     std::vector<std::uint8_t> encodePng() const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
@@ -25,6 +27,62 @@ TEST(Platform, WritesReplaceWholeFilesAndFailuresLoseNothing) {
     EXPECT_FALSE(Platform::readFile(h.saveFolder() / "missing.dat", back, error));
     EXPECT_TRUE(Platform::fileExists(path));
     EXPECT_FALSE(Platform::fileExists(path.string() + ".tmp"));
+}
+
+// Saves that earlier builds kept one folder deeper move up once; a file the new folder already
+// has is never overwritten.
+TEST(Platform, OlderSavesMoveUpWithoutOverwritingNewerOnes) {
+    Harness h;
+    const auto folder = h.saveFolder();
+    const auto older = folder / "Gyrolla";
+    std::filesystem::create_directories(older);
+    std::string error;
+    ASSERT_TRUE(Platform::writeFile(older / "profiles.dat", {7}, error)) << error;
+    ASSERT_TRUE(Platform::writeFile(older / "sound.dat", {1, 1}, error)) << error;
+    ASSERT_TRUE(Platform::writeFile(folder / "sound.dat", {0, 1}, error)) << error;
+
+    EXPECT_EQ(Platform::adoptOlderSaves(older, folder), 1);
+    std::vector<std::uint8_t> back;
+    ASSERT_TRUE(Platform::readFile(folder / "profiles.dat", back, error));
+    EXPECT_EQ(back, (std::vector<std::uint8_t>{7}));
+    ASSERT_TRUE(Platform::readFile(folder / "sound.dat", back, error));
+    EXPECT_EQ(back, (std::vector<std::uint8_t>{0, 1})) << "the newer switches stay";
+    EXPECT_TRUE(std::filesystem::exists(older / "sound.dat")) << "kept where it was, not lost";
+    EXPECT_EQ(Platform::adoptOlderSaves(folder / "none", folder), 0);
+}
+
+TEST(Platform, WritesFollowNoPlantedLinkAndStaleTemporariesGoAtStart) {
+    Harness h;
+    namespace fs = std::filesystem;
+    const fs::path folder = h.saveFolder();
+    const fs::path victim = folder / "victim.txt";
+    std::string error;
+    ASSERT_TRUE(Platform::writeFile(victim, {'k', 'e', 'e', 'p'}, error));
+    // Links under the old fixed name and under names shaped like the new ones.
+    for (const char* name : {"profiles.dat.tmp", "profiles.dat.tmp-AAAAAA", "sound.dat.tmp"})
+        fs::create_symlink(victim, folder / name);
+    for (const char* name : {"profiles.dat", "sound.dat", "shot.png"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Platform::writeFile(folder / name, {1, 2, 3}, error)) << error;
+        std::vector<std::uint8_t> back;
+        ASSERT_TRUE(Platform::readFile(folder / name, back, error));
+        EXPECT_EQ(back, (std::vector<std::uint8_t>{1, 2, 3}));
+    }
+    std::vector<std::uint8_t> kept;
+    ASSERT_TRUE(Platform::readFile(victim, kept, error));
+    EXPECT_EQ(kept, (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(fs::is_symlink(folder / "profiles.dat.tmp")) << "a file of someone else's stays";
+
+    // A crash mid-save leaves a temporary file; the next start clears it (links included) and
+    // nothing else.
+    ASSERT_TRUE(Platform::writeFile(folder / "sound.dat.tmp-Zx91Qa", {7}, error));
+    Platform next;
+    ASSERT_TRUE(next.setSaveFolder(folder, error)) << error;
+    EXPECT_FALSE(fs::exists(folder / "sound.dat.tmp-Zx91Qa"));
+    EXPECT_FALSE(fs::is_symlink(folder / "profiles.dat.tmp-AAAAAA"));
+    EXPECT_TRUE(fs::exists(victim));
+    EXPECT_TRUE(fs::exists(folder / "profiles.dat"));
+    EXPECT_TRUE(fs::is_symlink(folder / "profiles.dat.tmp"));
 }
 
 class EchoPlugin : public NativePlugin {

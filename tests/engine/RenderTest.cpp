@@ -264,4 +264,59 @@ TEST(Video, LengthComesFromTheMovieHeader) {
     EXPECT_FALSE(VideoPlayer::mp4Duration("/nonexistent.mp4", seconds, error));
 }
 
+TEST(Video, BoxesThatLieAboutTheirSizeEndTheWalk) {
+    using Bytes = std::vector<std::uint8_t>;
+    auto box = [](std::uint32_t size, const char* type) {
+        return Bytes{static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
+                     static_cast<std::uint8_t>(size >> 8),  static_cast<std::uint8_t>(size),
+                     static_cast<std::uint8_t>(type[0]),    static_cast<std::uint8_t>(type[1]),
+                     static_cast<std::uint8_t>(type[2]),    static_cast<std::uint8_t>(type[3])};
+    };
+    auto cat = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    // A 64-bit size that wraps the cursor back to the box before it: 32 bytes, looped forever.
+    const Bytes wrap = cat({box(8, "skip"), box(1, "free"),
+                            Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF8}, box(8, "skip")});
+    const Bytes wrapInside = cat({box(48, "moov"), box(8, "skip"), box(1, "free"),
+                                  Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF8},
+                                  box(8, "skip"), box(8, "skip")});
+    const Bytes pastTheEnd = cat({box(0x7FFFFFFF, "moov"), box(28, "mvhd")});
+    const Bytes shortHeader = cat({box(20, "moov"), box(12, "mvhd"), Bytes{0, 0, 0, 0}});
+    const Bytes longSizeCut = cat({box(1, "moov"), Bytes{0, 0}});
+    const Bytes zeroScale = cat({box(36, "moov"), box(28, "mvhd"), Bytes(20, 0)});
+    const struct {
+        const char* what;
+        const Bytes& bytes;
+    } cases[] = {
+        {"a 64-bit size that wraps", wrap},
+        {"the same inside moov", wrapInside},
+        {"a box past the end", pastTheEnd},
+        {"a movie header too short for its fields", shortHeader},
+        {"a 64-bit size cut off", longSizeCut},
+        {"a time scale of 0", zeroScale},
+        {"nothing", Bytes{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        double seconds = -1;
+        std::string error;
+        EXPECT_FALSE(VideoPlayer::mp4Duration(c.bytes, seconds, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(seconds, -1);
+    }
+    // And as the player meets it, in a file.
+    const std::string path = std::filesystem::temp_directory_path() / "gyrolla-wrap.mp4";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(wrap.data()),
+               static_cast<std::streamsize>(wrap.size()));
+    double seconds = 0;
+    std::string error;
+    EXPECT_FALSE(VideoPlayer::mp4Duration(path, seconds, error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    std::filesystem::remove(path);
+}
+
 } // namespace

@@ -147,4 +147,18 @@ TEST(StateSummary, HoldsFrameTimeLogObjectsAndSections) {
     EXPECT_EQ(j["clProbe"]["pState"], "Idle");
 }
 
+TEST(StateSummary, BytesThatAreNotUtf8AreWrittenReplaced) {
+    Harness h;
+    LogCapture::instance().setEcho(false);
+    LogCapture::instance().reset();
+    h.scene().createObject("Loader\xFF");
+    logError("input line 3: \xFF\xFEtap");
+    const std::string path = (h.saveFolder() / "state.json").string();
+    ASSERT_TRUE(StateSummary::instance().write(h.scene(), path));
+    std::ifstream in(path);
+    const auto j = nlohmann::json::parse(in);
+    EXPECT_EQ(j["log"]["last_error"], "ERROR: input line 3: \uFFFD\uFFFDtap");
+    EXPECT_EQ(j["objects"][0]["name"], "Loader\uFFFD");
+}
+
 } // namespace

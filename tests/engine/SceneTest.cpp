@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/Harness.h"
@@ -97,6 +99,29 @@ TEST_F(SceneTest, InactiveObjectsWaitToStartAndSkipFrameSteps) {
     r.setEnabled(false);
     h.frame();
     EXPECT_EQ(r.frames, 1);
+}
+
+// A window resized: every started component hears of it once, before the frame's starts and
+// steps, hidden ones too; one not yet started reads the new size when it starts.
+TEST_F(SceneTest, AResizedScreenReachesEveryStartedComponentFirstInTheFrame) {
+    SceneObject& a = h.scene().createObject("A");
+    recorder(a, "a");
+    SceneObject& hidden = h.scene().createObject("Hidden");
+    recorder(hidden, "h");
+    h.frame();
+    hidden.setActive(false);
+    SceneObject& late = h.scene().createObject("Late");
+    recorder(late, "l");
+    journal().clear();
+
+    h.backend().resize(720, 1560);
+    h.frame();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a.resize:720", "h.resize:720", "l.start",
+                                                   "a.frame", "l.frame", "a.gui", "l.gui"}));
+    journal().clear();
+    h.frame();
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "a.resize:720"), 0)
+        << "only a change is told";
 }
 
 TEST_F(SceneTest, RefsReadEmptyOnceTheTargetIsGone) {
@@ -211,3 +236,46 @@ TEST_F(SceneTest, QuitRunsTheQuitHooks) {
 }
 
 } // namespace
+
+namespace {
+// A recorder's hooks, inherited without a word of its own.
+class QuietRecorder : public Recorder {};
+// Only data: every hook at its default.
+class Inert : public Component {};
+} // namespace
+
+TEST_F(SceneTest, HooksReachEveryComponentThatHasThemHoweverItWasMade) {
+    // By type, through the registry (as templates make them), and behind a plain component
+    // pointer, where the scene cannot tell from the type.
+    h.runtime().registry().add<QuietRecorder>("QuietRecorder");
+    SceneObject& byType = h.scene().createObject("ByType");
+    byType.addComponent<QuietRecorder>().tagName = "type";
+    byType.addComponent<Inert>();
+    SceneObject& byName = h.scene().createObject("ByName");
+    std::unique_ptr<Component> made = h.runtime().registry().create("QuietRecorder");
+    auto& named = static_cast<QuietRecorder&>(*made);
+    named.tagName = "name";
+    h.scene().attachComponent(byName, std::move(made), true);
+    SceneObject& plain = h.scene().createObject("Plain");
+    auto opaque = std::make_unique<QuietRecorder>();
+    opaque->tagName = "plain";
+    h.scene().attachComponent(plain, std::unique_ptr<Component>(std::move(opaque)), true);
+    // Switched off before its first frame: it must still get its hooks once switched on.
+    SceneObject& late = h.scene().createObject("Late");
+    late.addComponent<QuietRecorder>().tagName = "late";
+    late.setActive(false);
+
+    for (int frame = 0; frame < 3; ++frame) {
+        journal().clear();
+        if (frame == 2) late.setActive(true);
+        h.frame();
+        std::vector<std::string> expected = {"type.frame", "name.frame", "plain.frame",
+                                             "type.gui",   "name.gui",   "plain.gui"};
+        if (frame == 2)
+            expected = {"late.start", "type.frame", "name.frame", "plain.frame", "late.frame",
+                        "type.gui",   "name.gui",   "plain.gui",  "late.gui"};
+        if (frame == 0)
+            expected.insert(expected.begin(), {"type.start", "name.start", "plain.start"});
+        EXPECT_EQ(journal(), expected) << "frame " << frame;
+    }
+}

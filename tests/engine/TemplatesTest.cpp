@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderers.h"
@@ -124,6 +126,24 @@ TEST_F(TemplatesTest, EveryKindOfFaultGivesOneErrorAndNoObjects) {
         {"override without a type",
          R"({"children": [{"template": "Test/Wheel", "overrides": {"Hub": {"pSpeed": 1}}}]})",
          "x.json", "/overrides/Hub"},
+        {"name that is not a string", R"({"name": 5})", "x.json", "x.json: /name"},
+        {"child's name that is not a string", R"({"children": [{"name": []}]})", "x.json",
+         "/children/0/name"},
+        {"component type that is not a string", R"({"components": [{"type": 7}]})", "x.json",
+         "/components/0"},
+        {"override into a template whose names and types are not strings",
+         R"({"children": [{"template": "Test/OddNames", "overrides": {"5#Valued": {"pSpeed": 1}}}]})",
+         "x.json", "5#Valued"},
+        {"number too large for any type", R"({"position": [1e999, 0, 0]})", "x.json", "x.json"},
+        {"material with a number too large for any type",
+         R"({"components": [{"type": "MeshRenderer", "material": "Materials/Overflow"}]})",
+         "x.json", "Materials/Overflow.json"},
+        {"animation with a number too large for any type",
+         R"({"components": [{"type": "Animator", "states": [{"clip": "Animations/Overflow"}]}]})",
+         "x.json", "Animations/Overflow.json"},
+        {"animation with a path that is not a string",
+         R"({"components": [{"type": "Animator", "states": [{"clip": "Animations/WrongKind"}]}]})",
+         "x.json", "Animations/WrongKind.json: /tracks/0/path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,6 +162,34 @@ TEST_F(TemplatesTest, EveryKindOfFaultGivesOneErrorAndNoObjects) {
                            << "\"; last: " << LogCapture::instance().lastError();
     }
     h.runFrames(2); // and the scene goes on
+}
+
+TEST_F(TemplatesTest, DeepChildrenAreRefusedAndLargeNumbersStayInRange) {
+    // A hundred thousand levels of children; the nesting limit stops it long before the stack.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += R"({"children": [)";
+    deep += "{}";
+    for (int i = 0; i < 100000; ++i) deep += "]}";
+    EXPECT_FALSE(templates().instantiateText(h.scene(), deep, "deep.json"));
+    EXPECT_TRUE(LogCapture::instance().contains("deep.json: nested deeper than"));
+    // Under the document's limit, the children's own limit speaks, naming where.
+    std::string tall;
+    for (int i = 0; i < 70; ++i) tall += R"({"children": [)";
+    tall += "{}";
+    for (int i = 0; i < 70; ++i) tall += "]}";
+    EXPECT_FALSE(templates().instantiateText(h.scene(), tall, "tall.json"));
+    EXPECT_TRUE(LogCapture::instance().contains("objects nest too deep"));
+    std::string fine;
+    for (int i = 0; i < 20; ++i) fine += R"({"children": [)";
+    fine += "{}";
+    for (int i = 0; i < 20; ++i) fine += "]}";
+    EXPECT_TRUE(templates().instantiateText(h.scene(), fine, "fine.json"));
+
+    // Numbers past a float or an int are their type's largest, not undefined conversions.
+    Material* m = h.runtime().assets().material("Materials/Vast");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->renderQueue, std::numeric_limits<int>::max());
+    EXPECT_EQ(m->number("_Glow"), std::numeric_limits<float>::max());
 }
 
 TEST_F(TemplatesTest, AFailedFileIsReportedOnceAndRemembered) {

@@ -34,6 +34,9 @@ public:
                             (arg.empty() ? "" : "(" + std::string(arg) + ")"));
     }
     void onDestroy() override { journal().push_back(tagName + ".destroy"); }
+    void onScreenResize() override {
+        journal().push_back(tagName + ".resize:" + std::to_string(scene().screenWidth()));
+    }
     int frames = 0;
     int contacts = 0;
 };

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "core/clMonoBase.h"
 #include "engine/backend/headless/Harness.h"

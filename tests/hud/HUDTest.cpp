@@ -3,11 +3,10 @@
 #include <functional>
 #include <memory>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
-#include "core/clHUD.h"
 #include "core/clMonoBase.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
@@ -16,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Templates.h"
+#include "presentation/clHUD.h"
 #include "profile/clProfileManager.h"
 
 namespace {

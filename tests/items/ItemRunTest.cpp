@@ -11,11 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameSetup.h"
-#include "core/clEngine.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clEngine.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "core/clMonoBase.h"
 #include "engine/audio/AudioSource.h"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
 #include "core/clGameRefs.h"
 #include "core/clNotificationCenter.h"
 #include "engine/backend/headless/Harness.h"

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
 #include "core/clGameRefs.h"
 #include "core/clNotificationCenter.h"
 #include "engine/backend/headless/Harness.h"
@@ -222,7 +222,7 @@ TEST_F(PopupTest, EveryPopupTemplateBuildsCleanOnTheMenuLayerWithinItsDepthAndAT
         {PM::POPUP_ID_NO_BUTTONS, "clPopupNoButtons"},
         {PM::POPUP_ID_OK_PITCH, "clPopupOk"},
         {PM::POPUP_ID_NO_BUTTONS_SPINNER, "clPopupNoButtons"},
-        {PM::POPUP_ID_UNLOCK_CHAR, ""},
+        {PM::POPUP_ID_UNLOCK_CHAR, "clPopupFunnyUnlock"},
         {PM::POPUP_ID_EARNED_STARS, "clPopupEarnedStars"},
         {PM::POPUP_ID_JUST_SPINNER, "clPopupNoButtons"},
         {PM::POPUP_ID_MISSION_REWARD, "clPopupMissionReward"},

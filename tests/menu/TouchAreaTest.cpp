@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
 #include "core/clGameRefs.h"
 #include "core/clNotificationCenter.h"
 #include "engine/backend/headless/Harness.h"

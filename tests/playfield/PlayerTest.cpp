@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/headless/Harness.h"
@@ -372,7 +372,7 @@ TEST_F(BallTest, HeldFromMidAirTheBallMovesOnArrivalAndStopsAStepLater) {
     EXPECT_EQ(player->mAngle(), 0.0f) << "stopped before its first step round the loop";
 }
 
-TEST_F(DesktopBallTest, TheFireButtonOrTheMouseHoldsTheBallOnADesktop) {
+TEST_F(DesktopBallTest, TheMouseSpaceCtrlOrAControllerButtonHoldsTheBallOnADesktop) {
     EXPECT_EQ(player->mControlBox()->pType, clControlBox::enControlType::Keyboard);
     run();
     // The mouse is the first touch: a press below the top sixth holds the ball.
@@ -383,13 +383,16 @@ TEST_F(DesktopBallTest, TheFireButtonOrTheMouseHoldsTheBallOnADesktop) {
     h().frame();
     h().frame();
     EXPECT_TRUE(moving());
-    // And so does the Fire1 button, anywhere.
-    h().queue(InputEvent::keyEvent(InputEventType::KeyDown, "LeftCtrl"));
-    h().frame();
-    EXPECT_FALSE(moving());
-    h().queue(InputEvent::keyEvent(InputEventType::KeyUp, "LeftCtrl"));
-    h().frame();
-    EXPECT_TRUE(moving());
+    // And so does any key of the Fire1 button, anywhere: Space first, as players try it.
+    for (const char* key : {"Space", "LeftCtrl", "PadA", "PadY"}) {
+        SCOPED_TRACE(key);
+        h().queue(InputEvent::keyEvent(InputEventType::KeyDown, key));
+        h().frame();
+        EXPECT_FALSE(moving());
+        h().queue(InputEvent::keyEvent(InputEventType::KeyUp, key));
+        h().frame();
+        EXPECT_TRUE(moving());
+    }
 }
 
 // [SECTION] Contacts

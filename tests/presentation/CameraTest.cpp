@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
 #include "core/clGameData.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/headless/Harness.h"
@@ -51,8 +51,8 @@ TEST(MainCamera, FieldOfViewAndGrabFollowTheScreen) {
         {640, 960, 53, 512, false},   // 2:3
         {768, 1024, 53, 512, false},  // 3:4
         {480, 800, 58, 256, false},   // narrower than 512: the small grab
-        {1080, 2340, 60, 512, true},  // 9:19.5 keeps the template's 60 and is a tall screen
-        {1080, 2160, 60, 512, true},  // 9:18
+        {1080, 2340, 72, 512, true},  // 9:19.5 keeps the template's 72 and is a tall screen
+        {1080, 2160, 72, 512, true},  // 9:18
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -102,13 +102,14 @@ TEST(MainCamera, GrabsOnceWithTheWatermarkOverTheTopRows) {
     EXPECT_NEAR(grab->pixel(5, 5).b, sky.b, 0.01f);
     EXPECT_NE(grab->pixel(256, 511), grab->pixel(256, 5)) << "the top rows carry the watermark";
 
-    // The blend itself: background + (watermark - background) × watermark alpha, all channels.
+    // The blend itself: background + (watermark - background) × watermark alpha, on the colour;
+    // the picture stays opaque.
     engine::Texture back(4, 4, engine::Color(0, 0, 1, 1));
     engine::Texture mark(4, 2, engine::Color(1, 0, 0, 0.25f));
     clMainCamera::mAddWatermark(back, &mark);
     EXPECT_NEAR(back.pixel(1, 3).r, 0.25f, 0.01f);
     EXPECT_NEAR(back.pixel(1, 3).b, 0.75f, 0.01f);
-    EXPECT_NEAR(back.pixel(1, 3).a, 1 + (0.25f - 1) * 0.25f, 0.01f);
+    EXPECT_EQ(back.pixel(1, 3).a, 1.0f) << "a shared picture has no see-through corner";
     EXPECT_EQ(back.pixel(1, 1), engine::Color(0, 0, 1, 1)) << "rows below the watermark untouched";
 }
 

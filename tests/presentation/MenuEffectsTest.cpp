@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <functional>
 #include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 
 #include "engine/runtime/StateSummary.h"
 #include "tests/profile/ProfileTestFixture.h"
@@ -171,28 +173,58 @@ TEST_F(ProfileTest, AnyNonZeroByteIsTrueAndADamagedBallIndexSelectsBallZero) {
     EXPECT_FALSE(again.mGetShopPurchaseState(56));
 }
 
+// Writes past this many bytes fail (EFBIG) while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+std::size_t temporaryFiles(const std::filesystem::path& folder) {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        n += e.path().filename().string().find(".tmp") != std::string::npos;
+    return n;
+}
+
 TEST_F(ProfileTest, ASaveThatCannotHappenSaysSoAndKeepsFileAndMemory) {
     // The profile's name is taken by a folder: nothing can be read or written there.
     std::filesystem::create_directory(file());
     clProfileManager& m = start();
     EXPECT_FALSE(m.pDataExists);
-    EXPECT_EQ(countLog("clProfiles::mSaveData -> Exception: "), 1u);
+    EXPECT_EQ(countLog("ERROR: clProfiles::mSaveData -> Exception: "), 1u)
+        << "a failed save is an error line, so the state summary counts it";
     EXPECT_TRUE(m.mGetTutorial());
     EXPECT_EQ(m.mGetShopIndex(), 0);
-    EXPECT_FALSE(std::filesystem::exists(h.saveFolder() / "profiles.dat.tmp"));
+    EXPECT_EQ(temporaryFiles(h.saveFolder()), 0u);
 
     // A save that fails half-way keeps the last good file, and memory as the game left it.
     h.scene().clear();
     std::filesystem::remove(file());
     clProfileManager& n = start();
     const std::vector<std::uint8_t> good = fileBytes();
-    std::filesystem::create_directory(h.saveFolder() / "profiles.dat.tmp");
     n.mAddShopTokens(40);
-    EXPECT_FALSE(n.mSaveData());
-    EXPECT_EQ(countLog("clProfiles::mSaveData -> Exception: "), 2u);
+    {
+        FileSizeLimit limit(50); // the 92 bytes stop half way
+        EXPECT_FALSE(n.mSaveData());
+    }
+    EXPECT_EQ(countLog("ERROR: clProfiles::mSaveData -> Exception: "), 2u);
     EXPECT_EQ(fileBytes(), good);
     EXPECT_EQ(n.mGetShopTokens(), 40);
-    std::filesystem::remove(h.saveFolder() / "profiles.dat.tmp");
+    EXPECT_EQ(temporaryFiles(h.saveFolder()), 0u);
     EXPECT_TRUE(n.mSaveData());
     EXPECT_EQ(get32(fileBytes(), kTokens), 40);
 }
@@ -373,6 +405,41 @@ TEST_F(ProfileTest, StateSummaryShowsTheProfileOfTheNewestManager) {
 
     h.scene().clear();
     EXPECT_FALSE(engine::StateSummary::instance().build(h.scene()).contains("clProfileManager"));
+}
+
+} // namespace
+
+namespace {
+
+// A purchase is one write of the shop data and goes to the file at once, so it survives a
+// restart; one that cannot be paid changes nothing.
+TEST_F(ProfileTest, APurchaseIsSavedAtOnceAndSurvivesARestart) {
+    struct Case {
+        const char* what;
+        std::int32_t ball, cost, tokensBefore;
+        bool select, bought;
+        std::int32_t tokensAfter, indexAfter;
+    };
+    const Case cases[] = {
+        {"bought and chosen", 17, 100, 250, true, true, 150, 17},
+        {"the exact price", 17, 100, 100, true, true, 0, 17},
+        {"given, not chosen", 17, 0, 0, false, true, 0, 0},
+        {"a gem short", 17, 100, 99, true, false, 99, 0},
+        {"no such ball", 56, 0, 250, true, false, 250, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.scene().clear();
+        std::filesystem::remove(file());
+        clProfileManager& m = start();
+        m.mSetShopTokens(c.tokensBefore);
+        EXPECT_EQ(m.mPurchaseProduct(c.ball, c.cost, c.select), c.bought);
+        clProfileManager& again = restart();
+        EXPECT_EQ(again.mGetShopPurchaseState(17), c.bought);
+        // An unpaid attempt saved nothing, so the balance on file is the start's.
+        EXPECT_EQ(again.mGetShopTokens(), c.bought ? c.tokensAfter : 0);
+        EXPECT_EQ(again.mGetShopIndex(), c.indexAfter);
+    }
 }
 
 } // namespace

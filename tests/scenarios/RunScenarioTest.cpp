@@ -37,3 +37,24 @@ TEST(RunScenario, AnUntouchedBallIsHitByTrafficRepeatablyAndAHeldOneSurvives) {
 }
 
 } // namespace
+
+namespace {
+
+// A simulated run draws nothing, not even the GUI, and ends in the state a drawn run of the same
+// input reaches: held under fire for a while, let go into the traffic, through the game over.
+TEST(RunScenario, ASimulatedRunEndsInTheSameStateAsADrawnOne) {
+    const std::string script = "0.1 down 384 300\n14 up 384 300\n";
+    const int frames = 1200;
+    const Outcome drawn = GameRun("drawn").play(script, frames, "--autoplay");
+    const Outcome simulated = GameRun("simulated").play(script, frames, "--autoplay --simulate");
+    ASSERT_EQ(drawn.state["log"]["errors"], 0) << drawn.log;
+    ASSERT_TRUE(drawn.state["clGameData"]["pPlayer"]["pKilled"].get<bool>())
+        << "the stretch reaches the hit and the screens after it";
+    nlohmann::json a = drawn.state, b = simulated.state;
+    // The save folder's path is the one thing that differs by design.
+    for (auto* j : {&a, &b})
+        if (j->contains("clProfileManager")) (*j)["clProfileManager"].erase("pFilePath");
+    EXPECT_EQ(a, b);
+}
+
+} // namespace

@@ -9,6 +9,11 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
+
+#include "engine/platform/Platform.h"
+#include "engine/templates/Texture.h"
 
 namespace {
 
@@ -56,6 +61,23 @@ TEST(StartupScenario, FirstStartWritesTheProfileAndSoundSwitchesAndReachesTheHan
     std::filesystem::remove_all(dir);
 }
 
+TEST(StartupScenario, AnInputScriptWithBytesThatAreNotUtf8StillGivesAState) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("gyrolla-scenario-utf8-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto script = dir / "taps.txt";
+    const auto state = dir / "state.json";
+    std::ofstream(script) << "0.5 tap 100 100\n1.0 \xFF\xFE 3 4\n";
+    const std::string out =
+        run(std::string(GYROLLA_EXE) + " --headless --frames 90 --save-dir " +
+            (dir / "save").string() + " --input " + script.string() + " --state " + state.string());
+    ASSERT_NE(out.find("[exit 0]"), std::string::npos) << out;
+    const nlohmann::json j = nlohmann::json::parse(std::ifstream(state));
+    EXPECT_EQ(j["frame"], 90);
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
 
 namespace {
@@ -86,6 +108,48 @@ TEST(ReplayScenario, AReplayOfARecordedRunReachesTheSameStateSummary) {
         if (j->contains("clProfileManager")) (*j)["clProfileManager"].erase("pFilePath");
     EXPECT_EQ(a, b);
     EXPECT_EQ(a["frame"], 150);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+// A headless screenshot is drawn for real off screen, or refused with an error; never a flat
+// made-up picture.
+TEST(StartupScenario, AHeadlessScreenshotIsARealPictureOrAnError) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("gyrolla-headless-shot-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto shot = dir / "menu.png";
+    const std::string out =
+        run(std::string(GYROLLA_EXE) + " --headless --frames 240 --size 240x320 --save-dir " +
+            (dir / "save").string() + " --screenshot " + shot.string());
+    if (!std::filesystem::exists(shot)) {
+        EXPECT_NE(out.find("ERROR: "), std::string::npos) << out;
+        EXPECT_EQ(out.find("[exit 0]"), std::string::npos) << "a refusal is a failure: " << out;
+    } else {
+        EXPECT_NE(out.find("[exit 0]"), std::string::npos) << out;
+        engine::Texture picture;
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(engine::Platform::readFile(shot, bytes, error)) << error;
+        ASSERT_TRUE(engine::Texture::decode(bytes, picture, error)) << error;
+        EXPECT_EQ(picture.width(), 240);
+        EXPECT_EQ(picture.height(), 320);
+        // The main menu over the play field: many colours, not one fill.
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < picture.height(); y += 5)
+            for (int x = 0; x < picture.width(); x += 5) {
+                const engine::Color c = picture.pixel(x, y);
+                colours.insert(static_cast<std::uint32_t>(c.r * 31) << 10 |
+                               static_cast<std::uint32_t>(c.g * 31) << 5 |
+                               static_cast<std::uint32_t>(c.b * 31));
+            }
+        EXPECT_GT(colours.size(), 20u)
+            << "a headless screenshot of " << colours.size() << " colours";
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -1,11 +1,13 @@
 // The main menu: its buttons, and the shop's attention when a ball is affordable.
 #include "ScreenFixture.h"
 #include "core/clGameData.h"
+#include "core/clGameDefs.h"
 #include "core/clNotificationCenter.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 #include "menu/clMenuScaler.h"
 #include "services/clSettings.h"
+#include "sound/clSoundManager.h"
 
 namespace {
 
@@ -85,6 +87,31 @@ TEST_F(MainMenu, TheBurstWaitsForTheButtonsAndGoesOffOnTheShopButton) {
     EXPECT_EQ(effect->transform().localPosition(), engine::Vec3(0.0f));
 }
 
+// The menu's music plays whenever music is switched on: on a fresh start, back from the options,
+// and back from a run whose start faded it out; with music off the menu stays silent.
+TEST_F(MainMenu, TheMenuMusicPlaysWithMusicOnFadesForARunAndComesBack) {
+    clSoundManager& sound = *clGameRefs::pSoundManager;
+    EXPECT_TRUE(sound.mIsMusicPlaying(clGameDefs::cMUSIC_NAME_DEFAULT)) << "a fresh start";
+    const float into = sound.mGetMusicPlayingTime();
+    ASSERT_NE(reopen(), nullptr);
+    EXPECT_TRUE(sound.mIsMusicPlaying(clGameDefs::cMUSIC_NAME_DEFAULT));
+    EXPECT_GT(sound.mGetMusicPlayingTime(), into) << "it plays on, not from the start";
+
+    profile().mSetTutorial(false);
+    ASSERT_TRUE(tap("PlayArea"));
+    ASSERT_TRUE(h->runUntil([this] { return gm->mPrgCtrl() == enPrgCtrl::Play; }, 120));
+    ASSERT_TRUE(h->runUntil([&] { return !sound.mIsMusicPlaying(); }, 60)) << "faded for the run";
+    gm->mEventGameOverBtMainMenu();
+    ASSERT_NE(settled<clSubMain>(), nullptr);
+    EXPECT_TRUE(sound.mIsMusicPlaying(clGameDefs::cMUSIC_NAME_DEFAULT)) << "back on the menu";
+
+    sound.mSetMusicCapabilities(false, true);
+    sound.mStopMusic();
+    ASSERT_NE(reopen(), nullptr);
+    EXPECT_FALSE(sound.mIsMusicPlaying()) << "music off: a silent menu";
+    EXPECT_EQ(errors(), 0u) << lastError();
+}
+
 TEST_F(MainMenu, ATapInTheMiddleStartsTheTutorialRunOnAFreshProfile) {
     ASSERT_TRUE(profile().mGetTutorial());
     ASSERT_TRUE(tap("PlayArea"));
@@ -98,6 +125,8 @@ TEST_F(MainMenu, ATapInTheMiddleStartsTheTutorialRunOnAFreshProfile) {
 TEST_F(MainMenu, TheShopAndOptionsButtonsRequestTheirScreens) {
     ASSERT_TRUE(tap("Shop"));
     EXPECT_EQ(menu->requestedMenuIndexBuffer, clMenuManager::SUB_IDX_SHOP);
+    ASSERT_NE(settled<clSubShop>(), nullptr);
+    ASSERT_TRUE(tap("Back"));
     ASSERT_NE(settled<clSubMain>(), nullptr);
     ASSERT_TRUE(tap("Options"));
     EXPECT_NE(settled<clSubOptions>(), nullptr);

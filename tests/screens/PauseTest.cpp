@@ -1,6 +1,6 @@
 // The pause screen: it comes while the game's clock stands still, and its button resumes.
 #include "ScreenFixture.h"
-#include "core/clEngine.h"
+#include "conductor/clEngine.h"
 #include "core/clGameData.h"
 #include "core/clNotificationCenter.h"
 #include "engine/scene/Scene.h"
@@ -36,6 +36,28 @@ TEST_F(Pause, ThePauseScreenSpringsInWhileTimeStandsStillAndItsButtonResumes) {
     ASSERT_TRUE(
         h->runUntil([this] { return menu->CurrentState() == clMenuManager::STATE::OFFLINE; }, 10));
     EXPECT_EQ(menu->activeSubMenuIndex, clMenuManager::SUB_IDX_NONE);
+    EXPECT_EQ(errors(), 0u) << lastError();
+}
+
+// Leaving from the pause screen counts the run: the ball ends as if hit, the score goes into the
+// profile and the results screen follows.
+TEST_F(Pause, TheMainMenuButtonEndsTheRunAsAHitWouldAndItsScoreCounts) {
+    play(false);
+    ASSERT_TRUE(h->runUntil([] { return clGameData::pProperties.pScore >= 2; }, 400));
+    const std::int32_t score = clGameData::pProperties.pScore;
+    pause();
+    ASSERT_NE(settled<clSubPause>(200), nullptr);
+    ASSERT_TRUE(tap("MainMenu"));
+    EXPECT_FALSE(gm->mIsPaused());
+    EXPECT_EQ(h->scene().time().timeScale(), 1.0f);
+    ASSERT_TRUE(h->runUntil([] { return !clGameData::pGame.pRunning; }, 10));
+    EXPECT_TRUE(clGameData::pPlayer.pKilled);
+    EXPECT_EQ(profile().mGetScoreCurrent(), score);
+    EXPECT_GE(profile().mGetScoreBest(), score);
+    // The game manager has asked for the results screen once it has passed game over.
+    EXPECT_EQ(gm->mPrgCtrl(), enPrgCtrl::GameOver);
+    h->frame();
+    EXPECT_EQ(gm->mPrgCtrl(), enPrgCtrl::Null) << "the results screen is requested";
     EXPECT_EQ(errors(), 0u) << lastError();
 }
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/GameSetup.h"
-#include "core/clGameManager.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
@@ -27,6 +27,7 @@
 #include "screens/clSubMain.h"
 #include "screens/clSubOptions.h"
 #include "screens/clSubPause.h"
+#include "screens/clSubShop.h"
 #include "screens/clSubTutorial.h"
 #include "sound/clSoundManager.h"
 #include "tests/support/GameBoot.h"

@@ -1,6 +1,6 @@
 // The tutorial overlay: the cues the scripted tutorial gives it, and the got-it button.
 #include "ScreenFixture.h"
-#include "core/clEngine.h"
+#include "conductor/clEngine.h"
 #include "core/clGameData.h"
 #include "core/clNotificationCenter.h"
 #include "engine/render/Animator.h"

@@ -25,6 +25,7 @@
 #include "services/clDesktopPlugin.h"
 #include "services/clIAPManager.h"
 #include "services/clSettings.h"
+#include <nlohmann/json.hpp>
 
 using engine::NativeValue;
 
@@ -51,6 +52,35 @@ public:
         return true;
     }
     std::vector<Call> calls;
+};
+
+// Stands for the phone's own classes that a send request is built from, writing each call down
+// with the class it was made on.
+class RecordingShell : public engine::NativePlugin {
+public:
+    RecordingShell(std::string aClass, std::vector<std::string>& aLines)
+        : pClass(std::move(aClass)), pLines(aLines) {}
+    bool call(std::string_view method, const std::vector<NativeValue>& args,
+              NativeValue& result) override {
+        std::string line = pClass + "." + std::string(method) + "(";
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (i) line += ", ";
+            if (const int* n = std::get_if<int>(&args[i]))
+                line += "#" + std::to_string(*n);
+            else if (const std::string* t = std::get_if<std::string>(&args[i]))
+                line += *t;
+        }
+        pLines.push_back(line + ")");
+        if (method == clAndroidTools::cINTENT_NEW)
+            result = 7;
+        else if (method == clAndroidTools::cURI_PARSE)
+            result = args.empty() ? NativeValue{} : args[0];
+        else if (method.rfind("ACTION_", 0) == 0 || method.rfind("EXTRA_", 0) == 0)
+            result = std::string(method);
+        return true;
+    }
+    std::string pClass;
+    std::vector<std::string>& pLines;
 };
 
 std::string str(const NativeValue& v) {
@@ -153,6 +183,11 @@ TEST_F(NativeToolsTest, OnAndroidEachCallReachesThePluginByItsMethodName) {
 
 TEST_F(NativeToolsTest, ShareWritesThePictureByTheFramesLocalTimeAndOffersIt) {
     boot(engine::PlatformKind::Android);
+    std::vector<std::string> shell;
+    for (const std::string& c :
+         {std::string(clAndroidTools::cINTENT_CLASS), std::string(clAndroidTools::cURI_CLASS),
+          clSettings::mPlayerActivityClass()})
+        h->runtime().platform().setNativePlugin(c, std::make_shared<RecordingShell>(c, shell));
     engine::Texture first(8, 6, engine::Color(1, 0, 0, 1));
     engine::Texture second(8, 6, engine::Color(0, 0, 1, 1));
     clAndroidTools::ShareScreenshot(first, "Check out what I've just unlocked in #Gyrolla", "");
@@ -172,15 +207,29 @@ TEST_F(NativeToolsTest, ShareWritesThePictureByTheFramesLocalTimeAndOffersIt) {
     EXPECT_EQ(back.width(), 8);
     EXPECT_EQ(back.pixel(3, 3), engine::Color(0, 0, 1, 1));
 
-    ASSERT_EQ(plugin->calls.size(), 2u);
-    const auto& share = plugin->calls[0];
-    EXPECT_EQ(share.method, "mShareImage");
-    ASSERT_EQ(share.args.size(), 5u);
-    EXPECT_EQ(str(share.args[0]), clSettings::mPlayerActivityClass());
-    EXPECT_EQ(str(share.args[1]), "file://" + path.string());
-    EXPECT_EQ(str(share.args[2]), "Check out what I've just unlocked in #Gyrolla");
-    EXPECT_EQ(str(share.args[3]), "");
-    EXPECT_EQ(str(share.args[4]), "image/png");
+    // The send request is built from the phone's own classes, as the phone builds one; the
+    // maker's plugin is not asked.
+    EXPECT_TRUE(plugin->calls.empty());
+    const std::string activity = clSettings::mPlayerActivityClass();
+    const std::vector<std::string> firstShare(
+        shell.begin(), shell.begin() + std::min<std::size_t>(12, shell.size()));
+    EXPECT_EQ(firstShare,
+              (std::vector<std::string>{
+                  "android.content.Intent.<init>()",
+                  "android.content.Intent.ACTION_SEND()",
+                  "android.content.Intent.setAction(#7, ACTION_SEND)",
+                  "android.net.Uri.parse(file://" + path.string() + ")",
+                  "android.content.Intent.EXTRA_STREAM()",
+                  "android.content.Intent.putExtra(#7, EXTRA_STREAM, file://" + path.string() + ")",
+                  "android.content.Intent.EXTRA_TEXT()",
+                  "android.content.Intent.putExtra(#7, EXTRA_TEXT, Check out what I've "
+                  "just unlocked in #Gyrolla)",
+                  "android.content.Intent.EXTRA_SUBJECT()",
+                  "android.content.Intent.putExtra(#7, EXTRA_SUBJECT, )",
+                  "android.content.Intent.setType(#7, image/png)",
+                  activity + ".startActivity(#7)",
+              }));
+    EXPECT_EQ(shell.size(), 24u) << "two shares";
 
     // The name follows the frame's clock: a second later, another file.
     h->runFrames(61);
@@ -307,6 +356,115 @@ TEST_F(DesktopPluginTest, AnswersTheOtherCallsFromTheDesktop) {
     clAndroidTools::ShareScreenshot(engine::Texture(2, 2), "message", "subject");
     EXPECT_EQ(engine::LogCapture::instance().errors(), 0u)
         << engine::LogCapture::instance().lastError();
+}
+
+TEST_F(DesktopPluginTest, TheSocialPageOpensOnlyWhenItIsAWebAddress) {
+    struct Case {
+        const char* page;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://social-app.example.invalid/maker", true},
+        {"HTTP://social.example.invalid/maker?from=game", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://social.example.invalid/", false},
+        {"https://", false},
+        {"https:///path-without-host", false},
+        {"https://social.example.invalid/a b", false},
+        {"https://social.example.invalid/\n--option", false},
+        {"social.example.invalid/maker", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        boot(engine::PlatformKind::Android, nlohmann::json{{"socialAppPage", c.page}}.dump());
+        engine::LogCapture::instance().reset();
+        clAndroidTools::mCallFacebook();
+        const auto& opened = h->runtime().platform().openedLinks();
+        EXPECT_EQ(opened.size(), c.opened ? 1u : 0u);
+        EXPECT_EQ(engine::LogCapture::instance().errors(), c.opened ? 0u : 1u);
+    }
+}
+
+TEST_F(DesktopPluginTest, AShareGoesIntoTheGyrollaFolderOfThePicturesUnderItsOwnName) {
+    for (engine::PlatformKind kind :
+         {engine::PlatformKind::Android, engine::PlatformKind::Desktop}) {
+        SCOPED_TRACE(engine::platformName(kind));
+        boot(kind);
+        clAndroidTools::ShareScreenshot(engine::Texture(6, 4, engine::Color(0, 1, 0, 1)), "m", "");
+        const auto saved = pngFiles(h->saveFolder());
+        ASSERT_EQ(saved.size(), 1u);
+        const std::filesystem::path copy =
+            h->runtime().platform().picturesFolder() / "Gyrolla" / saved[0];
+        std::vector<std::uint8_t> a, b;
+        std::string error;
+        ASSERT_TRUE(engine::Platform::readFile(h->saveFolder() / saved[0], a, error));
+        ASSERT_TRUE(engine::Platform::readFile(copy, b, error)) << error;
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(engine::LogCapture::instance().errors(), 0u)
+            << engine::LogCapture::instance().lastError();
+    }
+    // No place for pictures: an error line, and the copy in the save folder is all there is.
+    boot(engine::PlatformKind::Desktop);
+    h->runtime().platform().setPicturesFolder("/proc/no-pictures-here");
+    clAndroidTools::ShareScreenshot(engine::Texture(2, 2), "m", "");
+    EXPECT_EQ(engine::LogCapture::instance().count("clDesktopShare::mDeliver -> Exception: "), 1u);
+}
+
+// The user's pictures folder as the desktop's own tools find it.
+TEST(PicturesFolder, FollowsTheEnvironmentThenUserDirsThenHome) {
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("gyrolla-home-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home / ".config");
+    struct Saved {
+        std::string name;
+        std::string value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    for (const char* n : {"HOME", "XDG_PICTURES_DIR", "XDG_CONFIG_HOME"}) {
+        const char* v = std::getenv(n);
+        saved.push_back({n, v ? v : "", v != nullptr});
+    }
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    struct Case {
+        const char* what;
+        const char* env;      // XDG_PICTURES_DIR, or null
+        const char* userDirs; // the line in user-dirs.dirs, or null for no file
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"nothing set", nullptr, nullptr, (home / "Pictures").string()},
+        {"user-dirs with $HOME", nullptr, "XDG_PICTURES_DIR=\"$HOME/Bilder\"",
+         (home / "Bilder").string()},
+        {"user-dirs absolute", nullptr, "XDG_PICTURES_DIR=\"/srv/pics\"", "/srv/pics"},
+        {"user-dirs set to the home", nullptr, "XDG_PICTURES_DIR=\"$HOME/\"",
+         (home / "Pictures").string()},
+        {"the environment first", "/tmp/env-pics", "XDG_PICTURES_DIR=\"/srv/pics\"",
+         "/tmp/env-pics"},
+        {"a relative environment value is ignored", "pics", nullptr, (home / "Pictures").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.env)
+            ::setenv("XDG_PICTURES_DIR", c.env, 1);
+        else
+            ::unsetenv("XDG_PICTURES_DIR");
+        std::filesystem::remove(home / ".config" / "user-dirs.dirs");
+        if (c.userDirs)
+            std::ofstream(home / ".config" / "user-dirs.dirs")
+                << "# written by a test\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                << c.userDirs << "\n";
+        EXPECT_EQ(engine::Platform::xdgPicturesFolder().string(), c.expected);
+    }
+    for (const Saved& v : saved)
+        if (v.set)
+            ::setenv(v.name.c_str(), v.value.c_str(), 1);
+        else
+            ::unsetenv(v.name.c_str());
+    std::filesystem::remove_all(home);
 }
 
 TEST_F(DesktopPluginTest, IsInstalledOnlyWhenTheDesktopPlaysAndroid) {

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "core/GameSetup.h"
-#include "core/clGameManager.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"

@@ -42,6 +42,22 @@ TEST(ViewLayout, LetterboxCentresThePortraitView) {
         EXPECT_EQ(letterbox(c.drawable, 0.75f), c.expected) << c.drawable.width;
 }
 
+TEST(ViewLayout, TheGameSeesTheWindowsShapeWithinItsRangeAndBarsBeyond) {
+    const struct {
+        const char* what;
+        Size drawable;
+        RectInt expected;
+    } kCases[] = {
+        {"a tall phone's 9:19.5, the narrowest", {720, 1560}, {0, 0, 720, 1560}},
+        {"3:4, the widest", {768, 1024}, {0, 0, 768, 1024}},
+        {"9:16, in between", {540, 960}, {0, 0, 540, 960}},
+        {"landscape: pillarboxed to 3:4", {1024, 768}, {224, 0, 576, 768}},
+        {"taller than any phone: bars top and bottom", {400, 1000}, {0, 66, 400, 867}},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(gameView(c.drawable, AspectRange{}), c.expected) << c.what;
+}
+
 TEST(ViewLayout, WindowPointsMapToViewPixelsFromTheBottomLeft) {
     // A high-DPI window: 2 pixels a point, with 8-pixel bars on either side.
     const ViewMapping m{{128, 160}, {256, 320}, {8, 0, 240, 320}};
@@ -138,18 +154,37 @@ TEST_F(Translator, KeysDropRepeatsAndEscapeOrPAskForAPause) {
     EXPECT_EQ(e[6].type, InputEventType::PauseRequest);
 }
 
+TEST_F(Translator, ControllerButtonsAreKeysAndStartAsksForAPause) {
+    using Pad = InputTranslator::PadButton;
+    input.padButton(Pad::A, true, out);
+    input.padButton(Pad::A, true, out); // SDL says it twice: still one press
+    input.padButton(Pad::A, false, out);
+    input.padButton(Pad::Other, true, out);
+    input.padButton(Pad::Start, true, out);
+    const auto e = take();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[0].type, InputEventType::KeyDown);
+    EXPECT_EQ(e[0].keyName(), "PadA");
+    EXPECT_EQ(e[1].type, InputEventType::KeyUp);
+    EXPECT_EQ(e[2].keyName(), "PadStart");
+    EXPECT_EQ(e[3].type, InputEventType::PauseRequest);
+}
+
 TEST_F(Translator, LosingTheFocusEndsHeldTouchesThenAsksForAPause) {
     input.mouseButton(Button::Left, true, {10, 10}, false, out);
     input.finger(Phase::Down, 99, {0.5f, 0.5f}, false, out);
+    input.padButton(InputTranslator::PadButton::X, true, out);
     take();
     input.focusLost(out);
     auto e = take();
-    ASSERT_EQ(e.size(), 4u);
+    ASSERT_EQ(e.size(), 5u);
     expectEvent(e[0], InputEventType::MouseUp, 0);
     expectEvent(e[1], InputEventType::TouchUp, 0);
     expectEvent(e[2], InputEventType::TouchUp, 1);
     EXPECT_EQ(e[2].position, Vec2(120, 160));
-    EXPECT_EQ(e[3].type, InputEventType::PauseRequest);
+    EXPECT_EQ(e[3].type, InputEventType::KeyUp) << "a held controller button would stick";
+    EXPECT_EQ(e[3].keyName(), "PadX");
+    EXPECT_EQ(e[4].type, InputEventType::PauseRequest);
     // Nothing is held any more: the late ups are ignored.
     input.mouseButton(Button::Left, false, {10, 10}, false, out);
     input.finger(Phase::Up, 99, {0.5f, 0.5f}, false, out);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/backend/sdl/FramePacer.h"
+#include "engine/backend/sdl/RenderScaler.h"
 
 namespace {
 
@@ -90,3 +91,28 @@ TEST_F(Pacing, ARateBelowTheDisplayIsPacedEvenWithVsync) {
 }
 
 } // namespace
+
+// [SECTION] Render scale
+
+TEST(RenderScale, StepsDownWhileSlowAndBackUpOnceTheSmallerPictureLeavesRoom) {
+    const double budget = 1.0 / 60;
+    RenderScaler scaler;
+    auto frames = [&](double work) {
+        for (int i = 0; i < RenderScaler::kWindow; ++i) scaler.frame(work, budget);
+        return scaler.scale();
+    };
+    EXPECT_FLOAT_EQ(frames(budget), 1.0f) << "a frame on budget keeps the full picture";
+    EXPECT_FLOAT_EQ(frames(2 * budget), 0.875f) << "one step per window of frames";
+    EXPECT_FLOAT_EQ(frames(2 * budget), 0.75f);
+    for (int i = 0; i < 10; ++i) frames(10 * budget);
+    EXPECT_FLOAT_EQ(scaler.scale(), RenderScaler::kMinScale) << "never below the floor";
+    // On budget at the floor: a step up would cost more than the budget allows, so it stays.
+    EXPECT_FLOAT_EQ(frames(0.6 * budget), RenderScaler::kMinScale);
+    EXPECT_FLOAT_EQ(frames(0.2 * budget), 0.625f) << "quick frames win the pixels back";
+    for (int i = 0; i < 10; ++i) frames(0.1 * budget);
+    EXPECT_FLOAT_EQ(scaler.scale(), 1.0f);
+
+    RenderScaler fixed(0.75f, true);
+    for (int i = 0; i < 100; ++i) fixed.frame(10 * budget, budget);
+    EXPECT_FLOAT_EQ(fixed.scale(), 0.75f) << "a fixed scale ignores the frame times";
+}

@@ -77,6 +77,11 @@ class WindowScene : public ::testing::TestWithParam<Flavour> {
 protected:
     void SetUp() override {
         setenv("GYROLLA_GLES", GetParam() == Flavour::Gles ? "1" : "0", 1);
+        // The pictures here are of the renderer at full size, whatever the machine's speed.
+        setenv("GYROLLA_RENDER_SCALE", renderScale_, 1);
+        open();
+    }
+    void open() {
         WindowOptions w;
         w.width = kWindowWidth;
         w.height = kWindowHeight;
@@ -94,7 +99,15 @@ protected:
     void TearDown() override {
         runtime_.reset();
         backend_.reset();
+        unsetenv("GYROLLA_RENDER_SCALE");
     }
+    // The same window again at another render scale.
+    void reopen(const char* scale) {
+        TearDown();
+        setenv("GYROLLA_RENDER_SCALE", scale, 1);
+        open();
+    }
+    const char* renderScale_ = "1";
 
     Scene& scene() { return runtime_->scene(); }
 
@@ -234,6 +247,47 @@ TEST_P(WindowScene, ManyMeshesAndTextsTakeAHandfulOfDrawCalls) {
     frame(); // the count is of the last complete frame
     // Two instanced batches (box, sphere) and one run of glyph quads sharing the atlas.
     EXPECT_EQ(runtime_->render().renderer()->drawCalls(), 3);
+}
+
+TEST_P(WindowScene, AWorldDrawnSmallerKeepsItsColoursAndItsTextAtFullSize) {
+    // A lit box and a white label over the sky, at full size and then at half the pixels.
+    auto build = [this] {
+        addCamera({0, 0, -6}, kSky);
+        addSun({0, 0, 1});
+        addMesh("box", {-1.5f, -1, 0}, {0, 0, 0}, 1.5f, material(Shader::Unlit, Color(1, 0, 0, 1)));
+        SceneObject& o = scene().createObject("Label");
+        o.transform().setPosition({0, 1.2f, -1});
+        auto& t = o.addComponent<TextMesh>();
+        t.setFont(runtime_->assets().defaultFont());
+        t.setSize(1.0f);
+        t.setText("SCORE 1234");
+        frame();
+        return frame();
+    };
+    auto whitePixels = [](const Texture& t) {
+        int n = 0;
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x) {
+                const Color c = t.pixel(x, y);
+                n += c.r > 0.95f && c.g > 0.95f && c.b > 0.95f;
+            }
+        return n;
+    };
+    const Texture full = build();
+    const int fullCalls = runtime_->render().renderer()->drawCalls();
+    reopen("0.5");
+    const Texture half = build();
+    ASSERT_EQ(half.width(), full.width());
+    EXPECT_EQ(runtime_->render().renderer()->drawCalls(), fullCalls + 1) << "one stretch more";
+    Camera* camera = scene().findComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    const Vec2 box = onScreen(*camera, {-1.5f, -1, 0});
+    EXPECT_TRUE(colourNear(at(half, box), at(full, box)));
+    EXPECT_TRUE(colourNear(at(half, {5, 5}), kSky));
+    // Text stretched up from half the pixels would blur its strokes away from pure white.
+    const int sharp = whitePixels(full);
+    ASSERT_GT(sharp, 300);
+    EXPECT_NEAR(whitePixels(half), sharp, sharp * 0.05);
 }
 
 // [SECTION] Text, sprites and the GUI the right way round

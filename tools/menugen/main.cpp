@@ -312,6 +312,39 @@ float video(Vec2 p) {
     return std::min(frame, mark);
 }
 
+// A die showing five: a ball picked by chance.
+float dice(Vec2 p) {
+    const Vec2 c(128, 128);
+    const float body = roundBox(p, c, {94, 94}, 30);
+    const float pips = std::min({circle(p, c, 17), circle(p, c + Vec2(-46, -46), 17),
+                                 circle(p, c + Vec2(46, -46), 17), circle(p, c + Vec2(-46, 46), 17),
+                                 circle(p, c + Vec2(46, 46), 17)});
+    return subtract(body, pips);
+}
+
+// A padlock: a locked ball.
+float padlock(Vec2 p) {
+    const float shackle = std::max(ring(p, {128, 100}, 50, 15), p.y - 112);
+    const float body = roundBox(p, {128, 164}, {82, 60}, 20);
+    const float keyhole = std::min(circle(p, {128, 152}, 16), roundBox(p, {128, 176}, {7, 22}, 5));
+    return std::min(shackle, subtract(body, keyhole));
+}
+
+// A little screen struck through: no more ads.
+float noAds(Vec2 p) {
+    const Vec2 c(128, 128);
+    const float slash = segment(p, {62, 62}, {194, 194}, 13);
+    const float screen =
+        subtract(roundBox(p, c, {52, 36}, 8), segment(p, {62, 62}, {194, 194}, 28));
+    return std::min({ring(p, c, 93, 13), slash, screen});
+}
+
+// A heart: the badge of the ball that a visit to our page unlocks.
+float heart(Vec2 p) {
+    const float lobes = std::min(circle(p, {94, 102}, 50), circle(p, {162, 102}, 50));
+    return smoothUnion(lobes, polygon(p, {{50, 124}, {206, 124}, {128, 214}}) - 6, 10);
+}
+
 // A pointing hand seen from the front, index finger up: white parts with a grey outline, laid
 // one over another so that the fingers stay apart.
 Color hand(Vec2 p) {
@@ -591,6 +624,10 @@ int main(int argc, char** argv) {
         {"IconStar", 256, 256, white(star)},
         {"IconGift", 256, 256, white(giftBox)},
         {"IconVideo", 256, 256, white(video)},
+        {"IconDice", 256, 256, white(dice)},
+        {"IconLock", 256, 256, white(padlock)},
+        {"IconNoAds", 256, 256, white(noAds)},
+        {"IconHeart", 256, 256, white(heart)},
         {"Ring", 256, 256, touchRing},
         {"Glow", 256, 256, glow},
     };

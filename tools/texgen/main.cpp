@@ -1,7 +1,10 @@
 // Makes the game's generated pictures from its own font, so that they match the text on screen:
-//   gyrolla_texgen RESOURCES_DIR   writes resources/Textures/Watermark.png
+//   gyrolla_texgen RESOURCES_DIR   writes resources/Textures/Watermark.png and
+//                                  resources/Icons/gyrolla-{48,128,256}.png
 // The watermark is laid over the top rows of every share picture: the game's name on a soft
-// band, as wide as the largest grab (512 pixels).
+// band, as wide as the largest grab (512 pixels). The icon is the game in one look: the golden
+// ball on its loop, on a rounded square of grass.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -74,6 +77,70 @@ bool watermark(Assets& assets, const std::string& out) {
     return true;
 }
 
+// Coverage of a shape at one pixel, from 4 × 4 samples, so the edges come out smooth.
+template <class Inside>
+float coverage(int x, int y, int size, Inside inside) {
+    int hits = 0;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const float u = (x + (i + 0.5f) / 4) / size, v = (y + (j + 0.5f) / 4) / size;
+            if (inside(u * 2 - 1, v * 2 - 1)) ++hits;
+        }
+    return hits / 16.0f;
+}
+
+Color over(const Color& under, const Color& top, float a) {
+    const float outA = a + under.a * (1 - a);
+    if (outA <= 0) return Color(0, 0, 0, 0);
+    return Color((Vec3(top) * a + Vec3(under) * under.a * (1 - a)) / outA, outA);
+}
+
+bool icon(int size, const std::string& out) {
+    Texture t(size, size, Color(0, 0, 0, 0));
+    const Color grass(0.36f, 0.70f, 0.33f, 1), road(0.22f, 0.24f, 0.28f, 1);
+    const Color loop(0.96f, 0.96f, 0.92f, 1), gold(1.0f, 0.78f, 0.16f, 1);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Color c(0, 0, 0, 0);
+            // A rounded square (corner radius a fifth of the side).
+            c = over(c, grass, coverage(x, y, size, [](float u, float v) {
+                         const float r = 0.4f, qx = std::max(std::abs(u) - (0.94f - r), 0.0f),
+                                     qy = std::max(std::abs(v) - (0.94f - r), 0.0f);
+                         return qx * qx + qy * qy <= r * r;
+                     }));
+            // A road across, under the loop.
+            c = over(c, road, coverage(x, y, size, [](float u, float v) {
+                         const float r = 0.4f, qx = std::max(std::abs(u) - (0.94f - r), 0.0f),
+                                     qy = std::max(std::abs(v) - (0.94f - r), 0.0f);
+                         return std::abs(v + 0.05f) < 0.16f && qx * qx + qy * qy <= r * r;
+                     }));
+            // The loop: a ring.
+            c = over(c, loop, coverage(x, y, size, [](float u, float v) {
+                         const float d = std::sqrt(u * u + v * v);
+                         return d > 0.52f && d < 0.64f;
+                     }));
+            // The ball on the loop, top right, lit from the top left.
+            const float bx = 0.41f, by = 0.41f, br = 0.27f;
+            const float a = coverage(x, y, size, [&](float u, float v) {
+                return (u - bx) * (u - bx) + (v - by) * (v - by) <= br * br;
+            });
+            if (a > 0) {
+                const float u = (x + 0.5f) / size * 2 - 1, v = (y + 0.5f) / size * 2 - 1;
+                const float light = std::clamp(
+                    1.25f - 0.6f * std::hypot(u - (bx - 0.1f), v - (by + 0.1f)) / br, 0.8f, 1.25f);
+                c = over(c, Color(glm::clamp(Vec3(gold) * light, 0.0f, 1.0f), 1), a);
+            }
+            t.setPixel(x, y, c);
+        }
+    std::string error;
+    if (!Platform::writeFile(out, t.encodePng(), error)) {
+        logError("texgen: " + error);
+        return false;
+    }
+    std::printf("wrote %s (%dx%d)\n", out.c_str(), size, size);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,5 +152,9 @@ int main(int argc, char** argv) {
     Assets assets(root);
     std::error_code ec;
     std::filesystem::create_directories(root + "/Textures", ec);
-    return watermark(assets, root + "/Textures/Watermark.png") ? 0 : 1;
+    std::filesystem::create_directories(root + "/Icons", ec);
+    bool ok = watermark(assets, root + "/Textures/Watermark.png");
+    for (int size : {48, 128, 256})
+        ok = icon(size, root + "/Icons/gyrolla-" + std::to_string(size) + ".png") && ok;
+    return ok ? 0 : 1;
 }

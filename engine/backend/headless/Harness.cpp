@@ -40,7 +40,10 @@ Harness::Harness(HarnessOptions options)
     r.saveFolder = saveFolder_;
     r.platform = options.platform;
     r.seed = options.seed;
+    r.simulate = options.simulate;
     runtime_ = std::make_unique<Runtime>(backend_, r);
+    // A test's shared pictures stay in its own folder, never among the user's.
+    runtime_->platform().setPicturesFolder(saveFolder_ / "Pictures");
     if (options.registerComponents) options.registerComponents(runtime_->registry());
     in_.events.reserve(64);
 }

@@ -19,6 +19,7 @@ struct HarnessOptions {
     PlatformKind platform = PlatformKind::Desktop;
     std::filesystem::path resources; // empty: the game's resource folder
     std::uint32_t seed = 12345;
+    bool simulate = false; // no drawing, no GUI pass
     // Registers the component types of the code under test, before anything is built.
     std::function<void(ComponentRegistry&)> registerComponents;
 };

@@ -1,6 +1,9 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/gui/Gui.h"
 #include "engine/templates/Texture.h"
@@ -22,8 +25,19 @@ void HeadlessRenderer::drawGui(Gui& gui) {
 }
 
 bool HeadlessRenderer::readScreen(const RectInt& region, Texture& into, int destX, int destY) {
-    for (int y = 0; y < region.height; ++y)
-        for (int x = 0; x < region.width; ++x) into.setPixel(destX + x, destY + y, screenColor);
+    // The screen is one colour: convert it once and fill the rows that land inside the picture.
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); };
+    const std::uint8_t pixel[4] = {byte(screenColor.r), byte(screenColor.g), byte(screenColor.b),
+                                   byte(screenColor.a)};
+    const int x0 = std::max(0, destX), x1 = std::min(into.width(), destX + region.width);
+    const int y0 = std::max(0, destY), y1 = std::min(into.height(), destY + region.height);
+    if (x1 <= x0 || y1 <= y0) return true;
+    auto& bytes = into.mutableBytes();
+    for (int y = y0; y < y1; ++y) {
+        std::uint8_t* row = &bytes[(static_cast<std::size_t>(y) * into.width() + x0) * 4];
+        for (int x = x0; x < x1; ++x, row += 4) std::memcpy(row, pixel, 4);
+    }
+    into.apply();
     return true;
 }
 
@@ -38,9 +52,15 @@ void HeadlessBackend::beginFrame(FrameInput& in) {
     in.events.insert(in.events.end(), queued_.begin(), queued_.end());
     queued_.clear();
     ++frames_;
+    if (options_.pictures) options_.pictures->beginFrame(options_.width, options_.height);
 }
 
 void HeadlessBackend::endFrame() {
+    if (options_.pictures) {
+        options_.pictures->endFrame(capture_);
+        capture_ = nullptr;
+        return;
+    }
     if (!capture_) return;
     capture_->resize(options_.width, options_.height);
     capture_->fill(renderer_.screenColor);

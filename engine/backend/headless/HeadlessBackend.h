@@ -2,7 +2,8 @@
 // The backend with no window and no sound. Frames come at a fixed step; the wall clock starts at a
 // fixed moment and advances with the frame time, so a headless run repeats to the bit. Drawing is
 // counted, not done: a read of the screen answers with the clear colour of the last camera that
-// cleared it, and a camera with a target texture fills it with its clear colour.
+// cleared it, and a camera with a target texture fills it with its clear colour. Lent a real
+// renderer (`HeadlessOptions::pictures`), it draws with that instead.
 #include <cstdint>
 #include <vector>
 
@@ -30,13 +31,23 @@ public:
     void release(AudioSource&) override {}
 };
 
+// A real renderer lent to the headless backend, so that a headless run can still be pictured: it
+// draws each frame of the given size off screen.
+class FrameRenderer : public Renderer {
+public:
+    virtual void beginFrame(int width, int height) = 0;
+    // Copies the finished frame into `capture` when given.
+    virtual void endFrame(Texture* capture) = 0;
+};
+
 struct HeadlessOptions {
     double dt = 1.0 / 60.0;
     int width = 768;
     int height = 1024;
     // 2026-01-01 00:00:00 UTC in 100 ns ticks since 0001-01-01.
     std::int64_t startTicks = 639028224000000000LL;
-    std::filesystem::path saveFolder; // the default save folder
+    std::filesystem::path saveFolder;  // the default save folder
+    FrameRenderer* pictures = nullptr; // draws the frames when set; not owned
 };
 
 class HeadlessBackend : public Backend {
@@ -46,7 +57,9 @@ public:
     void beginFrame(FrameInput& in) override;
     void endFrame() override;
     void captureNextFrame(Texture* into) override { capture_ = into; }
-    Renderer& renderer() override { return renderer_; }
+    Renderer& renderer() override {
+        return options_.pictures ? static_cast<Renderer&>(*options_.pictures) : renderer_;
+    }
     void screenSize(int& width, int& height) const override {
         width = options_.width;
         height = options_.height;
@@ -54,6 +67,11 @@ public:
     AudioDevice& audio() override { return audio_; }
     std::filesystem::path defaultSaveFolder() const override;
 
+    // The screen's size from the next frame on, as a resized window would report it.
+    void resize(int width, int height) {
+        options_.width = width;
+        options_.height = height;
+    }
     // Events for the next frame, as a window would have delivered them.
     void queue(const InputEvent& e) { queued_.push_back(e); }
     HeadlessRenderer& headlessRenderer() { return renderer_; }

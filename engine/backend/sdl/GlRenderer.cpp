@@ -102,11 +102,16 @@ bool GlRenderer::init(bool es, std::string& error) {
     staged_.reserve(1024);
     opaque_.reserve(1024);
     transparent_.reserve(512);
+    lateTexts_.reserve(64);
     instances_.reserve(1024);
     quads_.reserve(4 * 4096);
     commands_.reserve(256);
     glyphs_.reserve(512);
     particleOrder_.reserve(1024);
+    GLint samples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    windowMultisampled_ = samples > 0;
     ready_ = glGetError() == GL_NO_ERROR;
     if (!ready_) error = "the graphics driver refused the renderer's buffers";
     return ready_;
@@ -152,10 +157,85 @@ bool GlRenderer::bindCamera(Camera& camera, RectInt& viewport) {
     return true;
 }
 
+bool GlRenderer::bindScaled(Camera& camera, RectInt& viewport, RectInt& onScreen) {
+    if (renderScale_ >= 1 || camera.targetTexture || camera.clearFlags != ClearFlags::Color)
+        return false;
+    onScreen = camera.pixelRect();
+    if (onScreen.width <= 0 || onScreen.height <= 0) return false;
+    const int w = std::max(1, static_cast<int>(std::lround(onScreen.width * renderScale_)));
+    const int h = std::max(1, static_cast<int>(std::lround(onScreen.height * renderScale_)));
+    if (scaled_.width() != w || scaled_.height() != h) {
+        scaled_.resize(w, h);
+        scaled_.name = "scaled world";
+    }
+    const GLuint framebuffer = resources_->target(scaled_);
+    if (!framebuffer) return false;
+    scaledFramebuffer_ = framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    viewport = {0, 0, w, h};
+    glViewport(0, 0, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, w, h);
+    onScreen.x += view_.x;
+    onScreen.y += view_.y;
+    return true;
+}
+
+void GlRenderer::presentScaled(const RectInt& onScreen) {
+    if (!windowMultisampled_) {
+        // A straight filtered copy; a multisampled window takes no copies, so it gets a quad.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, scaled_.width(), scaled_.height(), onScreen.x, onScreen.y,
+                          onScreen.x + onScreen.width, onScreen.y + onScreen.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ++drawCalls_;
+        return;
+    }
+    instances_.clear();
+    quads_.clear();
+    commands_.clear();
+    const auto x0 = static_cast<float>(onScreen.x - view_.x),
+               y0 = static_cast<float>(onScreen.y - view_.y);
+    const auto x1 = x0 + static_cast<float>(onScreen.width),
+               y1 = y0 + static_cast<float>(onScreen.height);
+    const Vec3 corners[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+    const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    addQuad(&scaled_, Blend::Opaque, corners, uv, Color(1.0f));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(view_.x, view_.y, view_.width, view_.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view_.x, view_.y, view_.width, view_.height);
+    View view;
+    view.viewProj = glm::ortho(0.0f, static_cast<float>(view_.width), 0.0f,
+                               static_cast<float>(view_.height), -1.0f, 1.0f);
+    uploadStreams();
+    execute(view, nullptr);
+}
+
+void GlRenderer::setRenderScale(float scale) {
+    renderScale_ = std::clamp(scale, 0.25f, 1.0f);
+}
+
+std::string GlRenderer::rendererName() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
+bool GlRenderer::isSoftwareRenderer(const std::string& name) {
+    for (const char* cpu :
+         {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer", "GDI Generic", "swrast"})
+        if (name.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
 void GlRenderer::drawCamera(Camera& camera, Render& world) {
     if (!ready_) return;
-    RectInt viewport;
-    if (!bindCamera(camera, viewport)) return;
+    RectInt viewport, onScreen;
+    const bool scaled = bindScaled(camera, viewport, onScreen);
+    if (!scaled && !bindCamera(camera, viewport)) return;
     glDepthMask(GL_TRUE);
     if (camera.clearFlags == ClearFlags::Color) {
         const Color& c = camera.background;
@@ -174,11 +254,39 @@ void GlRenderer::drawCamera(Camera& camera, Render& world) {
     instances_.clear();
     quads_.clear();
     commands_.clear();
+    lateTexts_.clear();
+    deferTexts_ = scaled;
     collectOpaque(camera, world);
     collectTransparent(camera, world, view);
+    deferTexts_ = false;
     uploadStreams();
     execute(view, &world);
+    if (scaled) {
+        presentScaled(onScreen);
+        drawLateTexts(view, world, onScreen);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::drawLateTexts(const View& view, Render& world, const RectInt& onScreen) {
+    // The world's text (the HUD among it) at the full size, over the stretched picture, in the
+    // order the transparent pass would have drawn it.
+    if (lateTexts_.empty()) return;
+    std::sort(lateTexts_.begin(), lateTexts_.end(), [](const SortItem& a, const SortItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.n < b.n;
+    });
+    instances_.clear();
+    quads_.clear();
+    commands_.clear();
+    for (const SortItem& item : lateTexts_) stageTransparent(item, view);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(onScreen.x, onScreen.y, onScreen.width, onScreen.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(onScreen.x, onScreen.y, onScreen.width, onScreen.height);
+    uploadStreams();
+    execute(view, &world);
 }
 
 // [SECTION] Opaque pass
@@ -225,8 +333,15 @@ void GlRenderer::collectTransparent(const Camera& camera, Render& world, const V
     }
     for (SpriteRenderer* s : world.sprites())
         if (visible(*s, camera)) add(ItemKind::Sprite, *s, s->sortingOrder, 0);
+    // Text of a camera drawn at a reduced scale waits for the full-size picture (lateTexts_).
     for (TextMesh* t : world.texts())
-        if (t->font() && visible(*t, camera)) add(ItemKind::Text, *t, t->sortingOrder, 0);
+        if (t->font() && visible(*t, camera)) {
+            if (deferTexts_)
+                lateTexts_.push_back({ItemKind::Text, t, t->sortingOrder, 0, depthOf(*t),
+                                      static_cast<std::uint32_t>(lateTexts_.size())});
+            else
+                add(ItemKind::Text, *t, t->sortingOrder, 0);
+        }
     for (ParticleSystem* p : world.particles())
         if (p->particleCount() > 0 && visible(*p, camera))
             add(ItemKind::Particles, *p, p->sortingOrder, 0);

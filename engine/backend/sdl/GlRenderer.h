@@ -4,6 +4,11 @@
 // materials, sprites, text meshes, particles) sorted back to front with consecutive quads of one
 // texture batched into one draw. The GUI layer goes on top in screen pixels. Everything is in
 // the letterboxed game view: pixel (0, 0) is its bottom-left corner.
+//
+// Below a render scale of 1, the first camera that clears the screen (the world) draws into a
+// smaller picture that is then stretched over its part of the view; later cameras (menus, HUD)
+// and the GUI still draw at the full size, so text stays sharp while the world costs fewer
+// pixels.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +42,14 @@ public:
     void drawGui(Gui& gui) override;
     bool readScreen(const RectInt& region, Texture& into, int destX, int destY) override;
     int drawCalls() const override { return lastDrawCalls_; }
+
+    // The share of the view's width and height that the world is drawn at, 0.25..1.
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+    // The name the driver gives its renderer ("llvmpipe (LLVM 15.0.6, 256 bits)").
+    static std::string rendererName();
+    // True for renderers that rasterise on the CPU, where every pixel counts.
+    static bool isSoftwareRenderer(const std::string& name);
 
 private:
     enum class Blend { Opaque, Alpha, Additive };
@@ -85,6 +98,11 @@ private:
 
     // [SECTION] Passes
     bool bindCamera(Camera& camera, RectInt& viewport);
+    // True when this camera draws into the scaled picture (and binds it).
+    bool bindScaled(Camera& camera, RectInt& viewport, RectInt& onScreen);
+    // Stretches the scaled picture over the camera's part of the screen.
+    void presentScaled(const RectInt& onScreen);
+    void drawLateTexts(const View& view, Render& world, const RectInt& onScreen);
     void collectOpaque(const Camera& camera, Render& world);
     void collectTransparent(const Camera& camera, Render& world, const View& view);
     void stageTransparent(const SortItem& item, const View& view);
@@ -116,6 +134,12 @@ private:
     RectInt view_;
     int drawCalls_ = 0;
     int lastDrawCalls_ = 0;
+    float renderScale_ = 1;
+    Texture scaled_; // the world's picture below scale 1 (its pixels live on the GPU only)
+    GLuint scaledFramebuffer_ = 0;
+    bool windowMultisampled_ = false;
+    bool deferTexts_ = false;         // this camera's text waits for the full-size picture
+    std::vector<SortItem> lateTexts_; // that text
 
     // Reused every pass, so a steady frame allocates nothing.
     std::vector<Instance> staged_; // opaque instances before sorting

@@ -113,6 +113,22 @@ void InputTranslator::key(std::string_view name, bool down, bool repeat,
         out.push_back(InputEvent::keyEvent(InputEventType::PauseRequest, ""));
 }
 
+namespace {
+
+constexpr std::string_view kPadKeys[] = {"PadA", "PadB", "PadX", "PadY", "PadStart"};
+
+} // namespace
+
+void InputTranslator::padButton(PadButton button, bool down, std::vector<InputEvent>& out) {
+    const auto index = static_cast<std::size_t>(button);
+    if (index >= padHeld_.size() || padHeld_[index] == down) return;
+    padHeld_[index] = down;
+    out.push_back(InputEvent::keyEvent(down ? InputEventType::KeyDown : InputEventType::KeyUp,
+                                       kPadKeys[index]));
+    if (down && button == PadButton::Start)
+        out.push_back(InputEvent::keyEvent(InputEventType::PauseRequest, ""));
+}
+
 void InputTranslator::focusLost(std::vector<InputEvent>& out) {
     // The window will not see the ups of what is held now; end it here so no touch sticks.
     if (leftHeld_) {
@@ -123,6 +139,12 @@ void InputTranslator::focusLost(std::vector<InputEvent>& out) {
     for (int id = 1; id <= FingerIds::kMaxFingers; ++id)
         if (fingers_.held(id)) out.push_back(at(InputEventType::TouchUp, id, lastFinger_[id - 1]));
     fingers_.clear();
+    // Controllers are not heard while the window is away; a button held now would stick.
+    for (std::size_t i = 0; i < padHeld_.size(); ++i)
+        if (padHeld_[i]) {
+            padHeld_[i] = false;
+            out.push_back(InputEvent::keyEvent(InputEventType::KeyUp, kPadKeys[i]));
+        }
     out.push_back(InputEvent::keyEvent(InputEventType::PauseRequest, ""));
 }
 

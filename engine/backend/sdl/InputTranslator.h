@@ -36,6 +36,8 @@ class InputTranslator {
 public:
     enum class MouseButton { Left, Right, Middle, Other };
     enum class FingerPhase { Down, Move, Up };
+    // The buttons of a game controller the game has a use for; the rest are ignored.
+    enum class PadButton { A, B, X, Y, Start, Other };
 
     void setMapping(const ViewMapping& mapping) { mapping_ = mapping; }
     const ViewMapping& mapping() const { return mapping_; }
@@ -51,7 +53,11 @@ public:
                 std::vector<InputEvent>& out);
     // A named key; repeats of a held key are dropped. Escape and P also ask for a pause.
     void key(std::string_view name, bool down, bool repeat, std::vector<InputEvent>& out);
-    // Focus lost or minimised: held touches end (their ups will never come) and a pause is asked.
+    // A controller's button, as the key "PadA", "PadB", "PadX", "PadY" or "PadStart"; Start also
+    // asks for a pause.
+    void padButton(PadButton button, bool down, std::vector<InputEvent>& out);
+    // Focus lost or minimised: held touches and controller buttons end (their ups will never
+    // come) and a pause is asked.
     void focusLost(std::vector<InputEvent>& out);
     void quit(std::vector<InputEvent>& out);
 
@@ -63,6 +69,7 @@ private:
     ViewMapping mapping_;
     FingerIds fingers_;
     bool leftHeld_ = false;
+    std::array<bool, 5> padHeld_{};                         // by PadButton, Other excluded
     Vec2 lastMouse_{0.0f};                                  // game-view pixels
     std::array<Vec2, FingerIds::kMaxFingers> lastFinger_{}; // by finger id - 1, game-view pixels
 };

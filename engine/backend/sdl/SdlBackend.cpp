@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -15,9 +16,11 @@
 #include "engine/backend/sdl/FramePacer.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/InputTranslator.h"
+#include "engine/backend/sdl/RenderScaler.h"
 #include "engine/backend/sdl/ViewLayout.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/templates/Texture.h"
 
 namespace engine::sdl {
 
@@ -64,6 +67,23 @@ std::string_view keyName(SDL_Keycode key) {
     }
 }
 
+InputTranslator::PadButton padButton(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return InputTranslator::PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+        return InputTranslator::PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+        return InputTranslator::PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return InputTranslator::PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_START:
+        return InputTranslator::PadButton::Start;
+    default:
+        return InputTranslator::PadButton::Other;
+    }
+}
+
 InputTranslator::MouseButton mouseButton(Uint8 button) {
     switch (button) {
     case SDL_BUTTON_LEFT:
@@ -94,6 +114,7 @@ public:
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     bool open(const WindowOptions& options, std::string& error);
+    GlRenderer& glRenderer() { return *renderer_; }
 
     const char* name() const override { return "sdl"; }
     void beginFrame(FrameInput& in) override;
@@ -111,6 +132,7 @@ public:
 
 private:
     bool openAnyContext(const WindowOptions& options, bool& es, std::string& error);
+    void closeContext();
     bool openContext(const WindowOptions& options, Size size, bool es, bool multisample,
                      std::string& error);
     Size windowSize(const WindowOptions& options) const;
@@ -119,6 +141,9 @@ private:
     void pollEvents(std::vector<InputEvent>& out);
     void windowEvent(const SDL_WindowEvent& e, std::vector<InputEvent>& out);
     void toggleFullscreen();
+    void setIcon(const Texture& icon);
+    void controllerAdded(int deviceIndex);
+    void controllerRemoved(SDL_JoystickID id);
 
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
@@ -128,28 +153,38 @@ private:
     InputTranslator input_;
     SteadyPaceClock clock_;
     FramePacer pacer_{clock_};
-    float aspect_ = 0.75f;
+    AspectRange range_;
+    WindowOptions options_;
+    std::vector<SDL_GameController*> controllers_;
     RectInt view_;
     Size drawable_;
     Texture* capture_ = nullptr;
-    bool quitSent_ = false;    // one quit is enough, though the window and the app both say so
-    bool focusPaused_ = false; // a pause was asked for since the focus went
+    bool shown_ = false;           // the window appears with its first frame
+    bool quitSent_ = false;        // one quit is enough, though the window and the app both say so
+    bool focusPaused_ = false;     // a pause was asked for since the focus went
+    bool finishEachFrame_ = false; // the driver's swap does not pace the renderer (offscreen)
+    RenderScaler scaler_;
+    double workStart_ = 0; // when this frame's work began, on the pacer's clock
 };
 
 // [SECTION] Opening the window
 
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+
 SdlBackend::~SdlBackend() {
     audio_.reset();
     renderer_.reset(); // its GL objects go while the context is still current
+    for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (sdlStarted_) SDL_QuitSubSystem(kSubsystems);
 }
 
 Size SdlBackend::windowSize(const WindowOptions& options) const {
     const Size requested{options.width, options.height};
     // The offscreen driver's display is made up; fitting into it would only shrink the picture.
-    if (std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen") return requested;
+    if (options.exactSize || std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen")
+        return requested;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return requested;
     return fitWindow(requested, {usable.w, usable.h}, kTitleBarAllowance);
@@ -171,7 +206,10 @@ bool SdlBackend::openContext(const WindowOptions& options, Size size, bool es, b
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until its first frame is drawn: a window shown before then is a black rectangle for
+    // as long as the game takes to start.
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
@@ -188,11 +226,15 @@ bool SdlBackend::openContext(const WindowOptions& options, Size size, bool es, b
         error = "no OpenGL 3.3 core context";
     }
     if (ok) return true;
+    closeContext();
+    return false;
+}
+
+void SdlBackend::closeContext() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     context_ = nullptr;
     window_ = nullptr;
-    return false;
 }
 
 void SdlBackend::setVsync(bool wanted) {
@@ -207,7 +249,7 @@ void SdlBackend::setVsync(bool wanted) {
 bool SdlBackend::openAnyContext(const WindowOptions& options, bool& es, std::string& error) {
     // Desktop GL first, then GLES (phones, the browser, some drivers); 4× MSAA where it is offered.
     // GYROLLA_GLES=1 skips straight to GLES, to try that path on a desktop.
-    // GYROLLA_MSAA=0 goes without, for software rasterisers where it costs more than it gives.
+    // GYROLLA_MSAA=0 goes without; GYROLLA_MSAA=1 keeps it even on a software renderer.
     const char* forceEs = std::getenv("GYROLLA_GLES");
     const char* msaa = std::getenv("GYROLLA_MSAA");
     const bool onlyEs = forceEs && std::string_view(forceEs) == "1";
@@ -218,12 +260,19 @@ bool SdlBackend::openAnyContext(const WindowOptions& options, bool& es, std::str
     constexpr Attempt kAttempts[] = {{false, true}, {false, false}, {true, true}, {true, false}};
     const Size size = windowSize(options);
     std::string why = "no context was tried";
+    const bool forceMsaa = msaa && std::string_view(msaa) == "1";
     for (const Attempt& a : kAttempts) {
         if ((onlyEs && !a.es) || (noMsaa && a.multisample)) continue;
-        if (openContext(options, size, a.es, a.multisample, why)) {
-            es = a.es;
-            return true;
+        if (!openContext(options, size, a.es, a.multisample, why)) continue;
+        // A renderer on the CPU pays for every sample: there the edges go without (the scaled
+        // world's stretch softens them anyway), unless GYROLLA_MSAA=1 asks for them.
+        if (a.multisample && !forceMsaa &&
+            GlRenderer::isSoftwareRenderer(GlRenderer::rendererName())) {
+            closeContext();
+            continue;
         }
+        es = a.es;
+        return true;
     }
     error = "no OpenGL 3.3 or GLES 3.0 window: " + why;
     return false;
@@ -231,18 +280,36 @@ bool SdlBackend::openAnyContext(const WindowOptions& options, bool& es, std::str
 
 bool SdlBackend::open(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("SDL: ") + SDL_GetError();
-        return false;
+    // The click that brings the window back is meant for the game too (the resume button).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        // No controller support is no reason to go without a window.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("SDL: ") + SDL_GetError();
+            return false;
+        }
+        engine::logWarning(std::string("no game controllers: ") + SDL_GetError());
     }
     sdlStarted_ = true;
-    aspect_ = options.virtualAspect > 0 ? options.virtualAspect : 0.75f;
+    options_ = options;
+    range_ = {options.narrowestAspect, options.widestAspect};
     bool es = false;
     if (!openAnyContext(options, es, error)) return false;
     setVsync(options.vsync);
+    finishEachFrame_ = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
+    if (options.icon) setIcon(*options.icon);
 
     renderer_ = std::make_unique<GlRenderer>();
     if (!renderer_->init(es, error)) return false;
+    // The world's render scale: GYROLLA_RENDER_SCALE fixes it; otherwise a software renderer
+    // starts at half and any renderer follows its frame times from there.
+    const bool software = GlRenderer::isSoftwareRenderer(GlRenderer::rendererName());
+    if (const char* fixed = std::getenv("GYROLLA_RENDER_SCALE"))
+        scaler_ = RenderScaler(static_cast<float>(std::atof(fixed)), true);
+    else
+        scaler_ = RenderScaler(software ? RenderScaler::kMinScale : 1.0f);
+    renderer_->setRenderScale(scaler_.scale());
     if (options.mute)
         audio_ = std::make_unique<SilentAudio>();
     else
@@ -258,12 +325,13 @@ void SdlBackend::updateLayout() {
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     SDL_GetWindowSize(window_, &ww, &wh);
     drawable_ = {std::max(1, dw), std::max(1, dh)};
-    view_ = letterbox(drawable_, aspect_);
+    view_ = gameView(drawable_, range_);
     input_.setMapping({{std::max(1, ww), std::max(1, wh)}, drawable_, view_});
 }
 
 void SdlBackend::beginFrame(FrameInput& in) {
     in.dt = pacer_.tick();
+    workStart_ = clock_.now();
     updateLayout();
     pollEvents(in.events);
     updateLayout(); // a resize among the events counts from this frame on
@@ -276,7 +344,20 @@ void SdlBackend::beginFrame(FrameInput& in) {
 void SdlBackend::endFrame() {
     renderer_->endFrame(capture_);
     capture_ = nullptr;
+    if (!shown_) {
+        // Shown before the swap, so the first picture lands in a window already on screen.
+        SDL_ShowWindow(window_);
+        SDL_PumpEvents();
+        shown_ = true;
+    }
     SDL_GL_SwapWindow(window_);
+    // The offscreen driver's swap shows nothing and waits for nothing: without a finish the
+    // renderer queues frame after frame (memory grows, then the next read-back stalls).
+    if (finishEachFrame_) glFinish();
+    // Against the game's budget of a frame at the default rate: a game that asks for more
+    // frames than that still keeps its picture.
+    renderer_->setRenderScale(
+        scaler_.frame(clock_.now() - workStart_, 1.0 / FramePacer::kDefaultRate));
 }
 
 // [SECTION] Events
@@ -305,6 +386,16 @@ void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
             input_.key(name, down, e.key.repeat != 0, out);
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            controllerAdded(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            controllerRemoved(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            input_.padButton(padButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN, out);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             input_.mouseButton(mouseButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
@@ -358,13 +449,59 @@ void SdlBackend::toggleFullscreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void SdlBackend::setIcon(const Texture& icon) {
+    if (icon.width() <= 0 || icon.height() <= 0) return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, icon.width(), icon.height(), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < icon.height(); ++y) {
+        // The texture keeps its bottom row first, a surface its top row.
+        auto* row = static_cast<Uint8*>(surface->pixels) + (icon.height() - 1 - y) * surface->pitch;
+        for (int x = 0; x < icon.width(); ++x) {
+            const Color c = icon.pixel(x, y);
+            for (int k = 0; k < 4; ++k)
+                row[4 * x + k] = static_cast<Uint8>(std::lround(clamp01(c[k]) * 255.0f));
+        }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
+void SdlBackend::controllerAdded(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    // Added at start-up and announced again: keep one handle a controller.
+    for (SDL_GameController* known : controllers_)
+        if (known == c) {
+            SDL_GameControllerClose(c);
+            return;
+        }
+    controllers_.push_back(c);
+    const char* name = SDL_GameControllerName(c);
+    engine::log(std::string("game controller: ") + (name ? name : "unnamed"));
+}
+
+void SdlBackend::controllerRemoved(SDL_JoystickID id) {
+    std::erase_if(controllers_, [id](SDL_GameController* c) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != id) return false;
+        SDL_GameControllerClose(c);
+        return true;
+    });
+}
+
 // [SECTION] Platform services
 
 std::filesystem::path SdlBackend::defaultSaveFolder() const {
-    char* path = SDL_GetPrefPath("Gyrolla", "Gyrolla");
+    // One folder under the user's data folder, with no maker's folder around it.
+    char* path = SDL_GetPrefPath("", options_.saveFolderName.c_str());
     if (!path) return std::filesystem::temp_directory_path() / "Gyrolla";
     std::filesystem::path folder(path);
     SDL_free(path);
+    // Earlier builds kept the saves one folder deeper, under the maker's name that was the same.
+    Platform::adoptOlderSaves(folder / options_.saveFolderName, folder);
     return folder;
 }
 
@@ -385,6 +522,44 @@ std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options, std::str
     auto backend = std::make_unique<sdl::SdlBackend>();
     if (!backend->open(options, error)) return nullptr;
     return backend;
+}
+
+namespace {
+
+// An offscreen window that only lends its renderer: no events are read, nothing is shown.
+class OffscreenRenderer : public FrameRenderer {
+public:
+    explicit OffscreenRenderer(std::unique_ptr<sdl::SdlBackend> window)
+        : window_(std::move(window)) {}
+    void beginFrame(int width, int height) override {
+        gl().beginFrame({width, height}, {0, 0, width, height});
+    }
+    void endFrame(Texture* capture) override { gl().endFrame(capture); }
+    void drawCamera(Camera& camera, Render& world) override { gl().drawCamera(camera, world); }
+    void drawGui(Gui& gui) override { gl().drawGui(gui); }
+    bool readScreen(const RectInt& region, Texture& into, int destX, int destY) override {
+        return gl().readScreen(region, into, destX, destY);
+    }
+    int drawCalls() const override { return window_->glRenderer().drawCalls(); }
+
+private:
+    sdl::GlRenderer& gl() { return window_->glRenderer(); }
+    std::unique_ptr<sdl::SdlBackend> window_;
+};
+
+} // namespace
+
+std::unique_ptr<FrameRenderer> createOffscreenRenderer(int width, int height, std::string& error) {
+    WindowOptions w;
+    w.width = width;
+    w.height = height;
+    w.exactSize = true;
+    w.mute = true;
+    w.vsync = false;
+    w.offscreen = true;
+    auto window = std::make_unique<sdl::SdlBackend>();
+    if (!window->open(w, error)) return nullptr;
+    return std::make_unique<OffscreenRenderer>(std::move(window));
 }
 
 } // namespace engine

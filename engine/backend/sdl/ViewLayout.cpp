@@ -27,6 +27,15 @@ RectInt letterbox(Size drawable, float aspect) {
     return {0, (h - vh) / 2, w, vh};
 }
 
+RectInt gameView(Size drawable, AspectRange range) {
+    const int w = std::max(1, drawable.width), h = std::max(1, drawable.height);
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    if (range.widest > 0 && aspect > range.widest) return letterbox(drawable, range.widest);
+    if (range.narrowest > 0 && aspect < range.narrowest)
+        return letterbox(drawable, range.narrowest);
+    return {0, 0, w, h};
+}
+
 Vec2 ViewMapping::fromWindow(float x, float y) const {
     const float sx =
         static_cast<float>(drawable.width) / static_cast<float>(std::max(1, window.width));

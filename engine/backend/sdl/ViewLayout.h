@@ -19,6 +19,17 @@ Size fitWindow(Size requested, Size usable, int reserveHeight);
 // drawable pixels from the bottom left. The rest are black bars.
 RectInt letterbox(Size drawable, float aspect);
 
+// The shapes a game is made for, as width / height: from the narrowest (a tall phone) to the
+// widest. Within them the game gets the whole drawable.
+struct AspectRange {
+    float narrowest = 9.0f / 19.5f;
+    float widest = 3.0f / 4.0f;
+};
+
+// The whole drawable when its shape is within the range; otherwise the letterbox of the nearest
+// end of the range.
+RectInt gameView(Size drawable, AspectRange range);
+
 // Window points (origin top left, SDL's mouse coordinates) to game-view pixels (origin bottom
 // left of the letterboxed view, in drawable pixels).
 struct ViewMapping {

@@ -3,23 +3,32 @@
 // layout puts its parts. Set GYROLLA_WINDOW_PICTURES to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/templates/Templates.h"
 #include "engine/templates/Texture.h"
 #include "menu/clMenuManager.h"
 #include "menu/clPopupManager.h"
 #include "missions/clMissionSystem.h"
+#include "playfield/clHazard.h"
+#include "presentation/clHUD.h"
+#include "presentation/clMainCamera.h"
 #include "profile/clProfileManager.h"
 #include "screens/clSubGameOver.h"
 
@@ -34,6 +43,8 @@ protected:
         engine::LogCapture::instance().reset();
         clGameRefs::mClear();
         engine::WindowOptions w;
+        w.width = pWidth;
+        w.height = pHeight;
         w.vsync = false;
         w.mute = true;
         std::string error;
@@ -41,7 +52,11 @@ protected:
         if (!backend_) GTEST_SKIP() << "no window can be made here: " << error;
         engine::RuntimeOptions options;
         options.resources = GYROLLA_RESOURCE_DIR;
-        save_ = std::filesystem::temp_directory_path() / "gyrolla-screen-pictures";
+        // A folder of each test's own: ctest runs the tests of this program side by side.
+        save_ = std::filesystem::temp_directory_path() /
+                ("gyrolla-screen-pictures-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(save_);
         options.saveFolder = save_;
         runtime_ = std::make_unique<engine::Runtime>(*backend_, options);
@@ -84,9 +99,19 @@ protected:
     }
     static float brightness(const Color& c) { return (c.r + c.g + c.b) / 3.0f; }
 
+    int pWidth = 768, pHeight = 1024; // the window's size
     std::unique_ptr<engine::Backend> backend_;
     std::unique_ptr<engine::Runtime> runtime_;
     std::filesystem::path save_;
+};
+
+// A run's HUD on a smaller window: the software rasteriser draws it four times as fast.
+class HUDPicturesTest : public ScreenPicturesTest {
+protected:
+    HUDPicturesTest() {
+        pWidth = 384;
+        pHeight = 512;
+    }
 };
 
 TEST_F(ScreenPicturesTest, MainMenuOptionsCardAndAPopupAreWhereTheLayoutPutsThem) {
@@ -125,6 +150,81 @@ TEST_F(ScreenPicturesTest, MainMenuOptionsCardAndAPopupAreWhereTheLayoutPutsThem
     EXPECT_GT(brightness(at(popup, 384, 512)), 0.9f) << "the popup's white panel";
     EXPECT_LT(brightness(at(popup, 384, 880)), brightness(beside) * 0.8f)
         << "its shadow over the card";
+    EXPECT_EQ(engine::LogCapture::instance().errors(), 0u)
+        << engine::LogCapture::instance().lastError();
+}
+
+// Relative luminance of a colour, for contrast ratios as the accessibility guidelines reckon them.
+float luminance(const Color& c) {
+    auto lin = [](float v) {
+        return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+// The gem counter's number on screen: its white pixels, and the contrast between them and the
+// darkest pixels round them (the outline), within the number's rectangle.
+struct stCounterLook {
+    int pWhite = 0;
+    float pContrast = 0;
+};
+stCounterLook lookAt(const engine::Texture& t, const engine::RectInt& r) {
+    stCounterLook look;
+    float bright = 0, dark = 1;
+    for (int y = std::max(0, r.y); y < std::min(t.height(), r.y + r.height); ++y)
+        for (int x = std::max(0, r.x); x < std::min(t.width(), r.x + r.width); ++x) {
+            const Color c = t.pixel(x, y);
+            const float l = luminance(c);
+            if (std::min({c.r, c.g, c.b}) > 0.9f) ++look.pWhite;
+            bright = std::max(bright, l);
+            dark = std::min(dark, l);
+        }
+    look.pContrast = (bright + 0.05f) / (dark + 0.05f);
+    return look;
+}
+
+TEST_F(HUDPicturesTest, TheHUDReadsOverATurretParkedInFrontOfIt) {
+    run(50); // loaded and handed over: the main menu is fading in
+    clProfileManager* profile = clGameRefs::pProfileManager.get();
+    ASSERT_NE(profile, nullptr);
+    profile->mSetTutorial(false);
+    clGameRefs::pGameManager->mEventMainMenuBtPlay();
+    run(70); // the menu's leaving, the run's start, the counters' slide
+    ASSERT_TRUE(clGameRefs::pHUD && clGameRefs::pHUD->pScript);
+    const clHUD& hud = *clGameRefs::pHUD->pScript;
+    ASSERT_EQ(hud.mPrgCtrl(), clHUD::enPrgCtrl::Idle);
+
+    // Where the gem number is on screen, padded by its outline.
+    const engine::Camera& camera = *clGameRefs::pMainCamera->pScript->mCamera();
+    engine::TextMesh& number = *hud.mTokens().pValue;
+    const engine::Vec2 size = number.bounds();
+    const engine::Mat4 m = number.transform().localToWorld();
+    engine::Vec2 lo(1e9f), hi(-1e9f);
+    for (float u : {-0.1f, 1.1f})
+        for (float v : {-0.6f, 0.6f}) {
+            const engine::Vec3 p = camera.worldToScreenPoint(
+                engine::Vec3(m * engine::Vec4(u * size.x, v * size.y, 0, 1)));
+            lo = glm::min(lo, engine::Vec2(p));
+            hi = glm::max(hi, engine::Vec2(p));
+        }
+    const engine::RectInt rect{static_cast<int>(lo.x), static_cast<int>(lo.y),
+                               static_cast<int>(hi.x - lo.x), static_cast<int>(hi.y - lo.y)};
+    const stCounterLook clear = lookAt(picture("hud", 1), rect);
+    ASSERT_GT(clear.pWhite, 8) << "the number is on screen where it should be";
+
+    // A turret on the line between the camera and the number, well in front of it.
+    engine::Ref<engine::SceneObject> turret =
+        runtime_->templates().instantiate(runtime_->scene(), "Game/Hazards/Hazard_A");
+    ASSERT_TRUE(turret);
+    turret->getComponent<clHazardKind>()->pEnabled = false; // parked where it is put
+    const engine::Vec3 eye = camera.transform().position();
+    const engine::Vec3 target = number.transform().position();
+    turret->transform().setPosition(eye + (target - eye) * 0.6f - engine::Vec3(0, 0.8f, 0));
+    turret->transform().setLocalScale(engine::Vec3(3.0f));
+    const stCounterLook covered = lookAt(picture("hud-turret", 2), rect);
+    EXPECT_GE(covered.pWhite, clear.pWhite * 9 / 10) << "nothing on the field covers the HUD";
+    EXPECT_GE(covered.pContrast, 4.5f) << "the number against its outline";
+    EXPECT_GE(clear.pContrast, 4.5f);
     EXPECT_EQ(engine::LogCapture::instance().errors(), 0u)
         << engine::LogCapture::instance().lastError();
 }

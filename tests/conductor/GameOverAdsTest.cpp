@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/clGameManager.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/headless/Harness.h"
 #include "menu/clMenuManager.h"

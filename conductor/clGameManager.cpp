@@ -1,13 +1,12 @@
-#include "core/clGameManager.h"
+#include "conductor/clGameManager.h"
 
 #include <memory>
 #include <string>
 
-#include "core/clEngine.h"
+#include "conductor/clEngine.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
 #include "core/clGameRefs.h"
-#include "core/clHUD.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/StateSummary.h"
@@ -18,7 +17,9 @@
 #include "menu/clPopupManager.h"
 #include "missions/clMissionSystem.h"
 #include "playfield/clAssetManager.h"
+#include "playfield/clPlayer.h"
 #include "playfield/clPlayfield.h"
+#include "presentation/clHUD.h"
 #include "presentation/clMainCamera.h"
 #include "presentation/clScreenFader.h"
 #include "profile/clProfileManager.h"
@@ -429,7 +430,7 @@ void clGameManager::mPollWindowPause() {
     if (!input.pauseRequested()) return;
     if (pPaused) {
         // Losing focus again while paused must not resume the game: only the keys toggle back.
-        if (input.keyDown("Escape") || input.keyDown("P"))
+        if (input.keyDown("Escape") || input.keyDown("P") || input.keyDown("PadStart"))
             clNotificationCenter::PostNotification(this, "NTF_PAUSE");
         return;
     }
@@ -441,11 +442,21 @@ void clGameManager::mEventPauseBtContinue() {
     mSetPause(false);
 }
 
+// Leaving a run from the pause screen ends it as a hit would: the score is recorded and the
+// results screen follows, whose buttons lead back to the menu. Straight to the main menu only
+// when no ball is in play to end.
 void clGameManager::mEventPauseBtMainMenu() {
-    clGameData::pGame.pActive = false;
     mSetPause(false);
     if (clSoundManager* sound = clGameRefs::pSoundManager.get())
         sound->mPlaySound(clGameDefs::cSOUND_CLICK_TAP);
+    clPlayer* player = clGameRefs::pEngine && clGameRefs::pEngine->pScript
+                           ? clGameRefs::pEngine->pScript->mPlayer()
+                           : nullptr;
+    if (player && mRunInPlay()) {
+        player->mQuitRun();
+        return;
+    }
+    clGameData::pGame.pActive = false;
     mResetWith(enResetGame::MainMenu);
 }
 

@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"

@@ -1,8 +1,8 @@
-#include "core/clEngine.h"
+#include "conductor/clEngine.h"
 
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/runtime/StateSummary.h"
 #include "engine/scene/Scene.h"

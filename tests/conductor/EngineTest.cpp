@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/GameSetup.h"
-#include "core/clEngine.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clEngine.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "core/clMonoBase.h"
 #include "engine/backend/headless/Harness.h"

@@ -1,4 +1,4 @@
-#include "core/FrameRate.h"
+#include "conductor/FrameRate.h"
 
 #include "core/clGameDefs.h"
 #include "engine/scene/Scene.h"

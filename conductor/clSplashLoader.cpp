@@ -1,4 +1,4 @@
-#include "core/clSplashLoader.h"
+#include "conductor/clSplashLoader.h"
 
 #include "engine/scene/Scene.h"
 

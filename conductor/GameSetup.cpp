@@ -1,17 +1,16 @@
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
 
 #include <nlohmann/json.hpp>
 
-#include "core/FrameRate.h"
-#include "core/clEngine.h"
+#include "conductor/FrameRate.h"
+#include "conductor/clEngine.h"
+#include "conductor/clGameManager.h"
+#include "conductor/clLoader.h"
+#include "conductor/clSplashLoader.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
-#include "core/clHUD.h"
-#include "core/clLoader.h"
 #include "core/clNotificationCenter.h"
-#include "core/clSplashLoader.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/StateSummary.h"
@@ -32,21 +31,24 @@ namespace {
 
 constexpr const char* kStartScene = "Scenes/Start";
 
-void registerCoreComponents(engine::ComponentRegistry& r) {
+void registerConductorComponents(engine::ComponentRegistry& r) {
     r.add<clLoader>("clLoader");
     r.add<clEngine>("clEngine");
     r.add<clSplashLoader>("clSplashLoader");
     r.add<FrameRate>("FrameRate");
-    r.add<clNotificationCenter>("clNotificationCenter");
     r.add<clGameManager>("clGameManager");
-    r.add<clHUD>("clHUD");
+}
+
+void registerCoreComponents(engine::ComponentRegistry& r) {
+    r.add<clNotificationCenter>("clNotificationCenter");
 }
 
 // The layers get their numbers in one fixed order, so that masks mean the same in every run.
 void nameLayers(engine::Layers& layers) {
-    for (const char* name : {clGameDefs::cLAYERMASK_GROUND, clGameDefs::cLAYERMASK_SOLID,
-                             clGameDefs::cLAYERMASK_PLAYER, clGameDefs::cLAYERMASK_ENEMY,
-                             clGameDefs::cLAYERMASK_TRIGGER, "SwipeControl", "UI", "Menu"})
+    for (const char* name :
+         {clGameDefs::cLAYERMASK_GROUND, clGameDefs::cLAYERMASK_SOLID,
+          clGameDefs::cLAYERMASK_PLAYER, clGameDefs::cLAYERMASK_ENEMY,
+          clGameDefs::cLAYERMASK_TRIGGER, "SwipeControl", "UI", "Menu", "Share", "HUD"})
         layers.index(name);
 }
 
@@ -84,6 +86,7 @@ void describeGameData(nlohmann::json& j) {
 
 void registerGameComponents(engine::Runtime& runtime) {
     engine::ComponentRegistry& r = runtime.registry();
+    registerConductorComponents(r);
     registerCoreComponents(r);
     registerPlayfieldComponents(r);
     registerMissionComponents(r);
@@ -122,7 +125,7 @@ bool startGame(engine::Runtime& runtime) {
         if (!root.is_string() ||
             !runtime.templates().instantiate(runtime.scene(), root.get<std::string>())) {
             engine::logError(std::string("startGame: cannot build the start scene's ") +
-                             root.dump());
+                             root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
             ok = false;
         }
     }

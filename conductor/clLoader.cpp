@@ -1,8 +1,8 @@
-#include "core/clLoader.h"
+#include "conductor/clLoader.h"
 
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
-#include "core/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "core/clMonoBase.h"
 #include "engine/base/Log.h"
@@ -208,8 +208,14 @@ void clLoader::mFireParticles() {
 
 void clLoader::mFireParticle(std::string_view aParticle) {
     if (aParticle.empty()) return;
-    const std::string path = clEffectPool::Path(aParticle);
-    engine::SceneObject* o = mCreateManager(path, aParticle);
+    if (!scene().templates().exists(clEffectPool::Path(aParticle))) {
+        engine::log("clLoader: " + clEffectPool::Path(aParticle) +
+                    " is not part of this build yet");
+        return;
+    }
+    // Through the effect pool, so that the instance waits there for the first firing in play
+    // instead of a template build in the middle of a run.
+    engine::SceneObject* o = clEffectPool::Fire(scene(), aParticle).get();
     if (!o) return;
     // Behind the black loading screen, out of sight; the effect ends itself.
     if (clGameRefs::pPlayfield)

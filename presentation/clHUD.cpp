@@ -1,4 +1,4 @@
-#include "core/clHUD.h"
+#include "presentation/clHUD.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clLoader.h"
 #include "core/clGameData.h"
 #include "core/clGameRefs.h"
-#include "core/clLoader.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
 #include "engine/gui/Gui.h"

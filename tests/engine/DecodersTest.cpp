@@ -1,0 +1,273 @@
+// The decoders of pictures, fonts and sound on hostile data: refused with a reason, never read
+// out of bounds or sized from a header that lies.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <jpeglib.h>
+
+#include "engine/templates/AudioClip.h"
+#include "engine/templates/Font.h"
+#include "engine/templates/Texture.h"
+
+using namespace engine;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readResource(const std::string& path) {
+    std::ifstream in(std::filesystem::path(GYROLLA_RESOURCE_DIR) / path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void putBe32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (24 - 8 * k));
+}
+
+// The 8-bit RGB JPEG of a small gradient, written with the same library the game reads with.
+Bytes encodeJpeg(int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        // Top row red, bottom row blue.
+        const auto blue = static_cast<unsigned char>(255 * info.next_scanline / (height - 1));
+        for (int x = 0; x < width; ++x) {
+            row[x * 3] = static_cast<unsigned char>(255 - blue);
+            row[x * 3 + 1] = 0;
+            row[x * 3 + 2] = blue;
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes bytes(out, out + size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+// Ogg pages carry a CRC over the whole page with its own CRC field zeroed.
+void resealOggPage(Bytes& b, std::size_t page) {
+    const std::size_t segments = b[page + 26];
+    std::size_t length = 27 + segments;
+    for (std::size_t s = 0; s < segments; ++s) length += b[page + 27 + s];
+    for (int k = 0; k < 4; ++k) b[page + 22 + k] = 0;
+    std::uint32_t crc = 0;
+    for (std::size_t i = page; i < page + length; ++i) {
+        crc ^= static_cast<std::uint32_t>(b[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int k = 0; k < 4; ++k) b[page + 22 + k] = static_cast<std::uint8_t>(crc >> (8 * k));
+}
+
+std::size_t lastOggPage(const Bytes& b) {
+    for (std::size_t i = b.size() - 4; i > 0; --i)
+        if (b[i] == 'O' && b[i + 1] == 'g' && b[i + 2] == 'g' && b[i + 3] == 'S') return i;
+    return 0;
+}
+
+TEST(PictureDecoder, ReadsPngAndJpegBottomRowFirst) {
+    Texture png(3, 2, Color(0, 0, 0, 1));
+    png.setPixel(0, 0, Color(1, 0, 0, 1));
+    Texture back;
+    std::string error;
+    ASSERT_TRUE(Texture::decode(png.encodePng(), back, error)) << error;
+    EXPECT_EQ(back.pixel(0, 0), Color(1, 0, 0, 1));
+
+    ASSERT_TRUE(Texture::decode(encodeJpeg(16, 8), back, error)) << error;
+    EXPECT_EQ(back.width(), 16);
+    EXPECT_EQ(back.height(), 8);
+    EXPECT_GT(back.pixel(4, 0).b, 0.8f) << "the file's last row is the texture's first";
+    EXPECT_GT(back.pixel(4, 7).r, 0.8f);
+    EXPECT_EQ(back.pixel(4, 4).a, 1.0f);
+}
+
+TEST(PictureDecoder, RefusesHugeBrokenAndForeignDataAndKeepsTheOldPicture) {
+    Bytes hugePng = Texture(4, 4, Color(1.0f)).encodePng();
+    putBe32(hugePng, 16, 30000); // IHDR width
+    putBe32(hugePng, 20, 30000); // and height; the chunk's CRC no longer matches either way
+    Bytes hugePngSealed = hugePng;
+    {
+        // Make the CRC right, so only the size stops it.
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (std::size_t i = 12; i < 12 + 4 + 13; ++i) {
+            crc ^= hugePngSealed[i];
+            for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        putBe32(hugePngSealed, 29, ~crc);
+    }
+    Bytes hugeJpeg = encodeJpeg(16, 8);
+    for (std::size_t i = 2; i + 9 < hugeJpeg.size(); ++i)
+        if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) { // start of frame: height, width
+            hugeJpeg[i + 5] = hugeJpeg[i + 7] = 0xEA;
+            hugeJpeg[i + 6] = hugeJpeg[i + 8] = 0x60; // 60000 x 60000
+            break;
+        }
+    Bytes shortPng = Texture(4, 4, Color(1.0f)).encodePng();
+    shortPng.resize(40);
+    Bytes shortJpeg = encodeJpeg(16, 8);
+    shortJpeg.resize(shortJpeg.size() / 2);
+    const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
+    const Bytes pngSignatureOnly = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0,
+                                    0,    0,   13,  'I', 'H',  'D',  'R',  0};
+
+    struct Case {
+        const char* what;
+        const Bytes& bytes;
+        const char* reason; // a part of the error, or null for any
+    };
+    const Case cases[] = {
+        {"PNG claiming 30000 x 30000", hugePngSealed, "larger than"},
+        {"PNG claiming 30000 x 30000 with a bad CRC", hugePng, nullptr},
+        {"JPEG claiming 60000 x 60000", hugeJpeg, "larger than"},
+        {"PNG cut short", shortPng, nullptr},
+        {"17 bytes of PNG header", pngSignatureOnly, nullptr},
+        {"GIF", gif, "not a PNG or JPEG"},
+        {"nothing", Bytes{}, "not a PNG or JPEG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Texture t(2, 2, Color(1.0f));
+        std::string error;
+        EXPECT_FALSE(Texture::decode(c.bytes, t, error));
+        EXPECT_FALSE(error.empty());
+        if (c.reason) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+        EXPECT_EQ(t.width(), 2);
+        EXPECT_EQ(t.pixel(1, 1), Color(1.0f));
+    }
+    // A JPEG whose data stop half way decodes what it has (libjpeg fills the rest grey), which is
+    // no fault: it must only stay in bounds.
+    Texture t;
+    std::string error;
+    if (Texture::decode(shortJpeg, t, error)) {
+        EXPECT_EQ(t.width(), 16);
+    }
+}
+
+TEST(FontDecoder, RefusesEmptyTinyAndTruncatedFontsAndLaysOutARealOne) {
+    const Bytes real = readResource("Fonts/DejaVuSans.ttf");
+    ASSERT_GT(real.size(), 1000u);
+    const Bytes cases[] = {
+        {}, {0, 1, 0, 0}, {'t', 't', 'c', 'f'}, Bytes(real.begin(), real.begin() + 12)};
+    for (const Bytes& bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        Font f;
+        std::string error;
+        EXPECT_FALSE(f.load(bytes, error));
+        EXPECT_FALSE(error.empty());
+        std::vector<GlyphQuad> quads;
+        f.layout("Gyrolla", TextStyle{}, quads); // an unloaded font lays out nothing visible
+        EXPECT_TRUE(quads.empty());
+    }
+    // Cut half way, the tables past the cut are missing: refused or read in bounds, never more.
+    {
+        Font f;
+        std::string error;
+        if (f.load(Bytes(real.begin(), real.begin() + real.size() / 2), error)) {
+            std::vector<GlyphQuad> quads;
+            f.layout("Gyrolla 0123 \xE6\xB8\xB8", TextStyle{}, quads);
+        }
+    }
+    Font f;
+    std::string error;
+    ASSERT_TRUE(f.load(real, error)) << error;
+    std::vector<GlyphQuad> quads;
+    TextStyle style;
+    style.size = 48;
+    const Vec2 box = f.layout("Hg", style, quads);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_NEAR(box.y, 48 * 1.0f, 48 * 0.25f) << "a line is about the style's size";
+    EXPECT_LT(quads[1].min.y, quads[0].min.y) << "g reaches below the baseline, H does not";
+    EXPECT_GT(quads[1].min.x, quads[0].min.x);
+}
+
+TEST(OggDecoder, DecodesWholeOrStreamsTheSameSamples) {
+    const Bytes real = readResource("Sounds/03_Money.ogg");
+    ASSERT_FALSE(real.empty());
+    AudioClip whole;
+    std::string error;
+    ASSERT_TRUE(AudioClip::decodeOgg(real, whole, error)) << error;
+    EXPECT_GT(whole.frames(), 1000);
+
+    OggStream stream;
+    ASSERT_TRUE(stream.open(std::make_shared<const Bytes>(real), error)) << error;
+    EXPECT_EQ(stream.channels(), whole.channels);
+    EXPECT_EQ(stream.sampleRate(), whole.sampleRate);
+    EXPECT_EQ(stream.totalFrames(), whole.frames());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first pass" : "after rewinding");
+        std::vector<std::int16_t> streamed,
+            block(static_cast<std::size_t>(333) * stream.channels());
+        for (long n; (n = stream.read(block.data(), 333, error)) > 0;)
+            streamed.insert(streamed.end(), block.begin(), block.begin() + n * stream.channels());
+        EXPECT_EQ(streamed, whole.samples);
+        ASSERT_TRUE(stream.rewind(error)) << error;
+    }
+    stream.close();
+    EXPECT_FALSE(stream.isOpen());
+    std::int16_t one[8];
+    EXPECT_EQ(stream.read(one, 1, error), -1);
+}
+
+TEST(OggDecoder, RefusesBrokenAndOverlongStreams) {
+    const Bytes real = readResource("Sounds/03_Money.ogg");
+    ASSERT_GT(real.size(), 1000u);
+    Bytes headersOnly(real.begin(), real.begin() + 279);
+    Bytes overlong = readResource("Musics/00_Default.ogg"); // its last page claims ten hours
+    const std::size_t last = lastOggPage(overlong);
+    ASSERT_GT(last, 0u);
+    const std::uint64_t granule = 10ull * 3600 * 48000;
+    for (int k = 0; k < 8; ++k)
+        overlong[last + 6 + k] = static_cast<std::uint8_t>(granule >> (8 * k));
+    resealOggPage(overlong, last);
+    Bytes scrambled = real; // pages whose bodies are noise fail their CRC and are skipped
+    for (std::size_t i = real.size() / 3; i < real.size() / 3 + 200; ++i) scrambled[i] ^= 0x5A;
+
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"nothing", {}},
+        {"four bytes", {'O', 'g', 'g', 'S'}},
+        {"the first 279 bytes", headersOnly},
+        {"a last page claiming ten hours", overlong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioClip clip;
+        clip.samples = {1, 2};
+        std::string error;
+        EXPECT_FALSE(AudioClip::decodeOgg(c.bytes, clip, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(clip.samples.size(), 2u) << "a refused clip is left alone";
+    }
+    AudioClip clip;
+    std::string error;
+    if (AudioClip::decodeOgg(scrambled, clip, error)) {
+        AudioClip whole;
+        ASSERT_TRUE(AudioClip::decodeOgg(real, whole, error));
+        EXPECT_LE(clip.frames(), whole.frames());
+    }
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+// The game on the screens a desktop window gives it, from a tall phone's to the 3:4 one (a wider
+// window is letterboxed to 3:4 before the game sees it): the main camera's field of view, the
+// menu camera's view and the stretched menu pivots follow the shape, at start and when the
+// window is resized while the game runs.
+#include "ScreenFixture.h"
+#include "conductor/clEngine.h"
+#include "playfield/clPlayer.h"
+#include "presentation/clMainCamera.h"
+
+namespace {
+
+struct stShape {
+    const char* pName;
+    int pWidth, pHeight; // the game's view
+    float pFov;          // the main camera's
+    bool pTall;          // the menus' very tall layout
+};
+
+// clang-format off
+constexpr stShape cSHAPES[] = {
+    {"a 720x1560 window (9:19.5)",           720, 1560, 72, true},  // below 0.56: the template's
+    {"a 768x1024 window (3:4)",              768, 1024, 53, false},
+    {"a 1024x768 window, pillarboxed to 3:4", 576,  768, 53, false},
+};
+// clang-format on
+
+class ScreenShape : public ScreenGame {
+protected:
+    void SetUp() override {} // each case boots its own screen
+
+    clMenuPositionComponent& shopAnchor() {
+        engine::SceneObject* o = shown<clSubMain>()->object().find("MainPivot/ShopAnchor");
+        EXPECT_NE(o, nullptr);
+        return *o->getComponent<clMenuPositionComponent>();
+    }
+    // The layout the game should have on this shape.
+    void expectLayout(const stShape& s) {
+        const float aspect = static_cast<float>(s.pWidth) / static_cast<float>(s.pHeight);
+        const clMainCamera& main = *clGameRefs::pMainCamera->pScript;
+        EXPECT_FLOAT_EQ(main.mCamera()->fieldOfView, s.pFov);
+        EXPECT_EQ(clMenuCamera::isIphoneX, s.pTall);
+        EXPECT_FLOAT_EQ(clGameRefs::pMenuCamera->pScript->mCamera()->orthographicSize,
+                        s.pTall ? clMenuCamera::cTALL_SCREEN_SIZE : 512.0f);
+        // The shop button's anchor is authored at x = -250 on the 3:4 screen and stretched.
+        clMenuPositionComponent& shop = shopAnchor();
+        const float x = -250 * aspect / clMenuPositionComponent::AUTHORED_ASPECT;
+        EXPECT_NEAR(shop.WorkingShowingPosition().x, x, 0.01f);
+        EXPECT_NEAR(shop.transform().localPosition().x, x, 0.01f) << "at rest in its place";
+    }
+};
+
+TEST_F(ScreenShape, CamerasAndMenusTakeTheShapeTheGameStartsOn) {
+    for (const stShape& s : cSHAPES) {
+        SCOPED_TRACE(s.pName);
+        pOptions.width = s.pWidth;
+        pOptions.height = s.pHeight;
+        boot();
+        expectLayout(s);
+        EXPECT_EQ(errors(), 0u) << lastError();
+    }
+}
+
+TEST_F(ScreenShape, AWindowResizedWhileTheGameRunsLaysItOutAgain) {
+    boot();
+    for (const stShape& s : {cSHAPES[0], cSHAPES[2], cSHAPES[1], cSHAPES[0]}) {
+        SCOPED_TRACE(s.pName);
+        h->backend().resize(s.pWidth, s.pHeight);
+        h->frame();
+        expectLayout(s);
+    }
+    // The ball's control area is the screen below its top sixth, of the screen as it is now.
+    h->backend().resize(576, 768);
+    h->frame();
+    const clPlayer* ball = clGameRefs::pEngine->pScript->mPlayer();
+    ASSERT_NE(ball, nullptr);
+    EXPECT_FLOAT_EQ(ball->mControlBox()->pTouch.pLeft.width, 576);
+    EXPECT_FLOAT_EQ(ball->mControlBox()->pTouch.pLeft.height, 768 / 1.2f);
+    EXPECT_EQ(errors(), 0u) << lastError();
+}
+
+} // namespace
