@@ -21,9 +21,9 @@
 
 #include "bench/support/AllocationCounter.h"
 
-#include "core/GameSetup.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameData.h"
-#include "core/clGameManager.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "core/GameSetup.h"
-#include "core/clGameManager.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"

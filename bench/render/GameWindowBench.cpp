@@ -14,8 +14,8 @@
 
 #include <sys/resource.h>
 
-#include "core/GameSetup.h"
-#include "core/clGameManager.h"
+#include "conductor/GameSetup.h"
+#include "conductor/clGameManager.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
