@@ -167,11 +167,13 @@ int runGame(CommandLine c, const char* aArgv0) {
             run.recordPath = (folder / "session.rec").string();
         }
         clLocalLeaderboard::sRecording = run.recordPath;
+        // A player's new entries are verified in the background; headless runs (tests,
+        // simulations) leave it to an explicit --verify.
         std::error_code ec;
-        clLocalLeaderboard::sVerifier = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!c.headless)
+            clLocalLeaderboard::sVerifier = std::filesystem::read_symlink("/proc/self/exe", ec);
     }
-    if (!startGame(runtime, c.autoplay, c.noAds))
-        return fail("gyrolla: the game could not start");
+    if (!startGame(runtime, c.autoplay, c.noAds)) return fail("gyrolla: the game could not start");
 
     engine::InputScript script;
     if (!c.inputFile.empty() && !engine::InputScript::load(c.inputFile, script))

@@ -195,8 +195,10 @@ void clLocalLeaderboard::mReportScore(std::int64_t aScore, const std::string& aL
 void clLocalLeaderboard::mReportAchievementProgress(const std::string& aID, float aPercent,
                                                     std::function<void(bool)> aDone) {
     float& kept = pData.pAchievements[aID];
-    kept = std::max(kept, std::clamp(aPercent, 0.0f, 100.0f));
-    const bool ok = mSave();
+    const float now = std::max(kept, std::clamp(aPercent, 0.0f, 100.0f));
+    const bool changed = now != kept;
+    kept = now;
+    const bool ok = !changed || mSave(); // progress that did not move costs no write
     if (aDone) aDone(ok);
 }
 
