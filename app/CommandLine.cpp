@@ -54,12 +54,16 @@ const char* usageText() {
                         by the software OpenGL driver)
   --start-time TICKS    headless wall clock start (100 ns ticks since 0001-01-01)
   --seed N              seed of the shared random generator (default 12345)
+  --monkey SEED         a careless player from a seed: random taps, holds, drags, keys,
+                        pauses and focus losses (soak tests); says so when the game stops
+                        answering
   --resources DIR       the resource folder (default: the one installed with the game)
   --mute                no sound
   --fullscreen          start in fullscreen (F11 toggles)
   --autoplay            press Play whenever the main menu waits, and the tutorial's OK
                         as soon as it shows (demos, tests, benchmarks)
   --no-ads              no banner, interstitial or rewarded video
+  --dev                 a developers' game: F1 opens and closes the developer console
   --help, --version
 )";
 }
@@ -92,6 +96,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             c.autoplay = true;
         else if (a == "--no-ads")
             c.noAds = true;
+        else if (a == "--dev")
+            c.dev = true;
         else if (a == "--frames") {
             if (!value(v)) return false;
             if (!number(v, c.frames) || c.frames < 0)
@@ -137,6 +143,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             if (!number(v, ticks) || ticks < 0)
                 return error = "--start-time takes ticks, not \"" + v + "\"", false;
             c.startTicks = ticks;
+        } else if (a == "--monkey") {
+            if (!value(v)) return false;
+            std::uint32_t seed = 0;
+            if (!number(v, seed))
+                return error = "--monkey takes a whole number, not \"" + v + "\"", false;
+            c.monkey = seed;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             if (!number(v, c.seed))

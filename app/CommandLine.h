@@ -22,8 +22,10 @@ struct CommandLine {
     bool mute = false, fullscreen = false;
     bool autoplay = false; // press Play whenever the main menu waits
     bool noAds = false;    // no banner, interstitial or video in this launch
+    bool dev = false;      // a developers' game: the console key works
     std::optional<std::int64_t> startTicks;
     std::uint32_t seed = 12345;
+    std::optional<std::uint32_t> monkey; // the soak bot's seed: it plays instead of a player
     bool help = false, version = false;
 };
 

@@ -5,4 +5,6 @@ namespace engine {
 class Runtime;
 }
 
-bool startGame(engine::Runtime& runtime, bool autoplay, bool noAds = false);
+// `dev`: a developers' game, whose console key works; a player's game never reaches the console.
+// `noAds`: no banner, interstitial or video in this launch.
+bool startGame(engine::Runtime& runtime, bool autoplay, bool dev = false, bool noAds = false);

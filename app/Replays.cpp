@@ -24,6 +24,7 @@ engine::RecordingHeader captureRecordingHeader(const CommandLine& c,
     engine::RecordingHeader h;
     h.meta["autoplay"] = c.autoplay ? "1" : "0";
     h.meta["no-ads"] = c.noAds ? "1" : "0";
+    h.meta["dev"] = c.dev ? "1" : "0";
     h.meta["platform"] = engine::platformName(c.platform);
     h.meta["size"] = std::to_string(c.width) + "x" + std::to_string(c.height);
     h.meta["seed"] = std::to_string(c.seed);
@@ -47,6 +48,7 @@ bool applyRecordingHeader(const engine::RecordingHeader& h, CommandLine& c, std:
     };
     if (const std::string* v = get("autoplay")) c.autoplay = *v == "1";
     if (const std::string* v = get("no-ads")) c.noAds = *v == "1";
+    if (const std::string* v = get("dev")) c.dev = *v == "1";
     if (const std::string* v = get("platform"); v && !engine::platformFromName(*v, c.platform))
         return error = "the recording names an unknown platform \"" + *v + "\"", false;
     if (const std::string* v = get("size")) {

@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameEntry.h"
+#include "app/Monkey.h"
 #include "app/Replays.h"
 #include "core/clGameDefs.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -173,7 +174,8 @@ int runGame(CommandLine c, const char* aArgv0) {
         if (!c.headless)
             clLocalLeaderboard::sVerifier = std::filesystem::read_symlink("/proc/self/exe", ec);
     }
-    if (!startGame(runtime, c.autoplay, c.noAds)) return fail("gyrolla: the game could not start");
+    if (!startGame(runtime, c.autoplay, c.dev, c.noAds))
+        return fail("gyrolla: the game could not start");
 
     engine::InputScript script;
     if (!c.inputFile.empty() && !engine::InputScript::load(c.inputFile, script))
@@ -181,6 +183,12 @@ int runGame(CommandLine c, const char* aArgv0) {
 
     engine::Texture screenshot;
     run.script = c.inputFile.empty() ? nullptr : &script;
+    std::unique_ptr<Monkey> monkey;
+    if (c.monkey) {
+        if (run.script) return fail("gyrolla: --monkey plays instead of --input, not with it", 2);
+        monkey = std::make_unique<Monkey>(*c.monkey, c.width, c.height);
+        run.script = &monkey->script();
+    }
     bool captured = false;
     if (!c.screenshotFile.empty() && c.frames > 0) {
         // Ask for the picture of the last frame just before it is drawn.
@@ -194,6 +202,12 @@ int runGame(CommandLine c, const char* aArgv0) {
             backend->captureNextFrame(&screenshot);
             captured = true;
         }
+    }
+    if (monkey) {
+        run.afterFrame = [&monkey, next = std::move(run.afterFrame)](engine::Runtime& rt) {
+            if (next) next(rt);
+            monkey->afterFrame(rt);
+        };
     }
     engine::runFrames(*backend, runtime, run);
 
@@ -233,6 +247,7 @@ int verify(CommandLine c, const char* aArgv0) {
     c.saveDir.clear();
     c.inputFile.clear();
     c.screenshotFile.clear();
+    c.monkey.reset(); // the recording holds every event it played
     clLocalLeaderboard::sReports.clear();
     engine::LogCapture::instance().setEcho(false);
     if (const int code = runGame(c, aArgv0); code != 0) return code;

@@ -63,11 +63,21 @@ line "game logic of a busy run (instructions a frame)" "$busy" "<= 100 k" "$(le 
 
 # Every frame of one run to the hit and a second past it: one callgrind dump a frame.
 mkdir -p "$tmp/spread"
-valgrind --tool=callgrind --callgrind-out-file="$tmp/spread/cg.out" --collect-atstart=no \
-    --toggle-collect='*PlayFrame*' "$build/bench/game/bench_frame_spread" >/dev/null 2>&1
-ratio=$(for f in "$tmp"/spread/cg.out.*; do sed -n 's/^summary: //p' "$f"; done | sort -n |
-    awk '{ a[NR] = $1 } END { printf "%.2f", a[NR] / a[int((NR + 1) / 2)] }')
-line "worst frame / median frame while playing (instructions)" "$ratio" "<= 2" "$(le "$ratio" 2)"
+hit=$(valgrind --tool=callgrind --callgrind-out-file="$tmp/spread/cg.out" --collect-atstart=no \
+    --toggle-collect='*PlayFrame*' "$build/bench/game/bench_frame_spread" 2>/dev/null |
+    sed -n 's/^hit_frame //p')
+# Frame number and instructions, one line a frame; then worst over median, up to frame $1.
+for f in "$tmp"/spread/cg.out.*; do echo "${f##*.} $(sed -n 's/^summary: //p' "$f")"; done \
+    >"$tmp/frames.txt"
+spread() {
+    awk -v last="$1" '$1 <= last { print $2 }' "$tmp/frames.txt" | sort -n |
+        awk '{ a[NR] = $1 } END { printf "%.2f", a[NR] / a[int((NR + 1) / 2)] }'
+}
+playing=$(spread $((hit - 1)))
+withHit=$(spread 100000)
+line "worst frame / median frame while playing (instructions)" "$playing" "<= 2" \
+    "$(le "$playing" 2)"
+line "  the same with the hit and the second after it" "$withHit" "<= 2" "$(le "$withHit" 2)"
 
 spread=$("$build/bench/game/bench_frame_spread")
 allocs=$(sed -n 's/^allocs_per_frame_playing //p' <<<"$spread")

@@ -25,6 +25,12 @@
 #include "services/clSettings.h"
 #include "sound/SoundComponents.h"
 
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clGameData::enGameMode, {{clGameData::enGameMode::Null, "Null"},
+    {clGameData::enGameMode::Tutorial, "Tutorial"}, {clGameData::enGameMode::Normal, "Normal"}})
+// clang-format on
+
 namespace gyrolla {
 
 namespace {
@@ -59,12 +65,8 @@ void describeGameData(nlohmann::json& j) {
     const auto& l = clGameData::pLocalization;
     j["pPaused"] = clGameData::pPaused;
     j["pProperties"] = {{"pScore", d.pScore}, {"pTokens", d.pTokens}};
-    j["pGame"] = {{"pMode", clGameData::mModeName(g.pMode)},
-                  {"pRunning", g.pRunning},
-                  {"pActive", g.pActive},
-                  {"pRated", g.pRated},
-                  {"pPaused", g.pPaused},
-                  {"pSpeed", g.pSpeed},
+    j["pGame"] = {{"pMode", g.pMode},      {"pRunning", g.pRunning}, {"pActive", g.pActive},
+                  {"pRated", g.pRated},    {"pPaused", g.pPaused},   {"pSpeed", g.pSpeed},
                   {"pTransit", g.pTransit}};
     j["pPlayer"] = {{"pID", p.pID},
                     {"pMove", p.pMove},

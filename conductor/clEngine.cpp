@@ -1,5 +1,7 @@
 #include "conductor/clEngine.h"
 
+#include <nlohmann/json.hpp>
+
 #include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
@@ -12,13 +14,25 @@
 #include "presentation/clMainCamera.h"
 #include "screens/clSubTutorial.h"
 
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clEngine::enPrgCtrl, {{clEngine::enPrgCtrl::Null, "Null"},
+    {clEngine::enPrgCtrl::Initiate, "Initiate"}, {clEngine::enPrgCtrl::Tutorial, "Tutorial"},
+    {clEngine::enPrgCtrl::Idle, "Idle"}, {clEngine::enPrgCtrl::Start, "Start"},
+    {clEngine::enPrgCtrl::Process, "Process"}, {clEngine::enPrgCtrl::GameOver, "GameOver"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(clEngine::enTutorialCtrl, {{clEngine::enTutorialCtrl::Null, "Null"},
+    {clEngine::enTutorialCtrl::Start, "Start"}, {clEngine::enTutorialCtrl::TouchDown, "TouchDown"},
+    {clEngine::enTutorialCtrl::Idle, "Idle"}, {clEngine::enTutorialCtrl::TouchUp, "TouchUp"},
+    {clEngine::enTutorialCtrl::Done, "Done"}})
+// clang-format on
+
 void clEngine::onCreate() {
     engine::StateSummary::instance().add("clEngine", [this](nlohmann::json& j) {
         j["pEnabled"] = pEnabled;
-        j["pPrgCtrl"] = mName(pPrgCtrl);
+        j["pPrgCtrl"] = pPrgCtrl;
         j["pTime"] = pTime;
-        j["pTutorial"] = {{"pCtrl", mName(pTutorial.pCtrl)},
-                          {"pNext", mName(pTutorial.pNext)},
+        j["pTutorial"] = {{"pCtrl", pTutorial.pCtrl},
+                          {"pNext", pTutorial.pNext},
                           {"pTime", pTutorial.pTime},
                           {"pTouchCount", pTutorial.pTouchCount},
                           {"pPlayerControl", pTutorial.pPlayerControl},
@@ -174,42 +188,4 @@ void clEngine::mTutorial() {
     case enTutorialCtrl::Done:
         break;
     }
-}
-
-const char* clEngine::mName(enPrgCtrl aState) {
-    switch (aState) {
-    case enPrgCtrl::Null:
-        return "Null";
-    case enPrgCtrl::Initiate:
-        return "Initiate";
-    case enPrgCtrl::Tutorial:
-        return "Tutorial";
-    case enPrgCtrl::Idle:
-        return "Idle";
-    case enPrgCtrl::Start:
-        return "Start";
-    case enPrgCtrl::Process:
-        return "Process";
-    case enPrgCtrl::GameOver:
-        return "GameOver";
-    }
-    return "Null";
-}
-
-const char* clEngine::mName(enTutorialCtrl aState) {
-    switch (aState) {
-    case enTutorialCtrl::Null:
-        return "Null";
-    case enTutorialCtrl::Start:
-        return "Start";
-    case enTutorialCtrl::TouchDown:
-        return "TouchDown";
-    case enTutorialCtrl::Idle:
-        return "Idle";
-    case enTutorialCtrl::TouchUp:
-        return "TouchUp";
-    case enTutorialCtrl::Done:
-        return "Done";
-    }
-    return "Null";
 }

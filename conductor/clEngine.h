@@ -48,19 +48,21 @@ public:
     void mCreateDispenser();
     // The run's start sequence hands over control.
     void mEnabled();
+
+    // [SECTION] Calls up from the play field and the themes
     // The ball was hit.
     void mEventPlayerGameOver();
     // A gem was collected or smashed: its slot is free again.
     void mEventItemDeactivate(std::int32_t aIdx);
+    // The theme manager's new ball look, put on the run's ball.
     void mChangePlayerMaterial();
     void mChangePlayerMaterialNext();
 
     enPrgCtrl mPrgCtrl() const { return pPrgCtrl; }
+    // Read by the tutorial screen: whether the scripted run already offered its button.
     const stTutorial& mTutorialState() const { return pTutorial; }
     clPlayer* mPlayer() const;
     clDispenser* mDispenser() const;
-    static const char* mName(enPrgCtrl aState);
-    static const char* mName(enTutorialCtrl aState);
 
     void onCreate() override;
     void onStart() override;

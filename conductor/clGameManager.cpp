@@ -1,5 +1,7 @@
 #include "conductor/clGameManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 
@@ -26,6 +28,27 @@
 #include "services/clAdManager.h"
 #include "services/clGameCenter.h"
 #include "sound/clSoundManager.h"
+
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clGameManager::enPrgCtrl, {{clGameManager::enPrgCtrl::Null, "Null"},
+    {clGameManager::enPrgCtrl::Idle, "Idle"}, {clGameManager::enPrgCtrl::Start, "Start"},
+    {clGameManager::enPrgCtrl::MainMenu, "MainMenu"}, {clGameManager::enPrgCtrl::Play, "Play"},
+    {clGameManager::enPrgCtrl::Reset, "Reset"}, {clGameManager::enPrgCtrl::Victory, "Victory"},
+    {clGameManager::enPrgCtrl::GameOver, "GameOver"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(clGameManager::enStartSeq, {{clGameManager::enStartSeq::Null, "Null"},
+    {clGameManager::enStartSeq::FadeIn, "FadeIn"}, {clGameManager::enStartSeq::Enter, "Enter"},
+    {clGameManager::enStartSeq::PlayerControl, "PlayerControl"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(clGameManager::enResetGame, {
+    {clGameManager::enResetGame::Null, "Null"}, {clGameManager::enResetGame::FadeOut, "FadeOut"},
+    {clGameManager::enResetGame::ResetData, "ResetData"},
+    {clGameManager::enResetGame::DestroyObjs, "DestroyObjs"},
+    {clGameManager::enResetGame::MainMenu, "MainMenu"}, {clGameManager::enResetGame::Shop, "Shop"},
+    {clGameManager::enResetGame::PlayLevel, "PlayLevel"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(clGameManager::enMenuCtrl, {{clGameManager::enMenuCtrl::Null, "Null"},
+    {clGameManager::enMenuCtrl::FadeIn, "FadeIn"}, {clGameManager::enMenuCtrl::Idle, "Idle"},
+    {clGameManager::enMenuCtrl::FadeOut, "FadeOut"}})
+// clang-format on
 
 // [SECTION] Tables and helpers
 // [SECTION] Hooks
@@ -78,11 +101,11 @@ void mDestroyHeld(engine::Scene& aScene, std::unique_ptr<clGenericHolder<T>>& aH
 void clGameManager::onCreate() {
     clNotificationCenter::AddObserver(*this, "NTF_PAUSE");
     engine::StateSummary::instance().add("clGameManager", [this](nlohmann::json& j) {
-        j["pPrgCtrl"] = mName(pPrgCtrl);
-        j["pStartSeq"] = mName(pStartSeq);
-        j["pResetGame"] = mName(pResetGame);
-        j["pResetTarget"] = mName(pResetTarget);
-        j["pMainMenu"] = mName(pMainMenu);
+        j["pPrgCtrl"] = pPrgCtrl;
+        j["pStartSeq"] = pStartSeq;
+        j["pResetGame"] = pResetGame;
+        j["pResetTarget"] = pResetTarget;
+        j["pMainMenu"] = pMainMenu;
         j["pTime"] = pTime;
         j["pPaused"] = pPaused;
         j["pTutorial"] = pTutorial;
@@ -602,73 +625,3 @@ void clGameManager::mPlayfieldReset() {
 }
 
 // [SECTION] Names
-
-const char* clGameManager::mName(enPrgCtrl aState) {
-    switch (aState) {
-    case enPrgCtrl::Null:
-        return "Null";
-    case enPrgCtrl::Idle:
-        return "Idle";
-    case enPrgCtrl::Start:
-        return "Start";
-    case enPrgCtrl::MainMenu:
-        return "MainMenu";
-    case enPrgCtrl::Play:
-        return "Play";
-    case enPrgCtrl::Reset:
-        return "Reset";
-    case enPrgCtrl::Victory:
-        return "Victory";
-    case enPrgCtrl::GameOver:
-        return "GameOver";
-    }
-    return "Null";
-}
-
-const char* clGameManager::mName(enStartSeq aState) {
-    switch (aState) {
-    case enStartSeq::Null:
-        return "Null";
-    case enStartSeq::FadeIn:
-        return "FadeIn";
-    case enStartSeq::Enter:
-        return "Enter";
-    case enStartSeq::PlayerControl:
-        return "PlayerControl";
-    }
-    return "Null";
-}
-
-const char* clGameManager::mName(enResetGame aState) {
-    switch (aState) {
-    case enResetGame::Null:
-        return "Null";
-    case enResetGame::FadeOut:
-        return "FadeOut";
-    case enResetGame::ResetData:
-        return "ResetData";
-    case enResetGame::DestroyObjs:
-        return "DestroyObjs";
-    case enResetGame::MainMenu:
-        return "MainMenu";
-    case enResetGame::Shop:
-        return "Shop";
-    case enResetGame::PlayLevel:
-        return "PlayLevel";
-    }
-    return "Null";
-}
-
-const char* clGameManager::mName(enMenuCtrl aState) {
-    switch (aState) {
-    case enMenuCtrl::Null:
-        return "Null";
-    case enMenuCtrl::FadeIn:
-        return "FadeIn";
-    case enMenuCtrl::Idle:
-        return "Idle";
-    case enMenuCtrl::FadeOut:
-        return "FadeOut";
-    }
-    return "Null";
-}

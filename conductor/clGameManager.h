@@ -62,6 +62,9 @@ public:
     void mSetPause(bool aPaused);
 
     // [SECTION] Events from screens, the engine and the ball
+    // The calls up from the subsystems below: each tells the game manager that something the
+    // game's flow answers has happened (a button, a point, a gem, a hit). Nothing else below
+    // calls the conductor, but for the two read-only views marked so.
     void mEventMainMenuBtPlay();
     // The options screen has set the profile's tutorial flag before this.
     void mEventBtTutorial();
@@ -87,14 +90,11 @@ public:
     enStartSeq mStartSeq() const { return pStartSeq; }
     enResetGame mResetGame() const { return pResetGame; }
     enResetGame mResetTarget() const { return pResetTarget; }
+    // Read by the main menu: its burst waits for the fade-in.
     enMenuCtrl mMainMenuCtrl() const { return pMainMenu; }
     bool mIsPaused() const { return pPaused; }
     bool mIsTutorial() const { return pTutorial; }
     float mTime() const { return pTime; }
-    static const char* mName(enPrgCtrl aState);
-    static const char* mName(enStartSeq aState);
-    static const char* mName(enResetGame aState);
-    static const char* mName(enMenuCtrl aState);
 
     // [SECTION] Hooks
     bool mNotify(const clNotification& aNotification) override {

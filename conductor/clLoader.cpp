@@ -1,5 +1,7 @@
 #include "conductor/clLoader.h"
 
+#include <nlohmann/json.hpp>
+
 #include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameDefs.h"
@@ -15,7 +17,19 @@
 #include "presentation/clScreenFader.h"
 #include "profile/clProfileManager.h"
 #include "services/clAdManager.h"
+#include "services/clNewsManager.h"
+#include "services/clSettings.h"
 #include "sound/clSoundManager.h"
+
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clLoader::enPrgCtrl, {{clLoader::enPrgCtrl::Null, "Null"},
+    {clLoader::enPrgCtrl::Login, "Login"}, {clLoader::enPrgCtrl::Title, "Title"},
+    {clLoader::enPrgCtrl::Logo, "Logo"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(clLoader::enTitleCtrl, {{clLoader::enTitleCtrl::Null, "Null"},
+    {clLoader::enTitleCtrl::FadeIn, "FadeIn"}, {clLoader::enTitleCtrl::Load, "Load"},
+    {clLoader::enTitleCtrl::FadeOut, "FadeOut"}})
+// clang-format on
 
 namespace {
 constexpr int kFadeDepth = -10;
@@ -25,8 +39,8 @@ const engine::Color kBlack(0, 0, 0, 1);
 void clLoader::onCreate() {
     clGameRefs::pLoader = engine::Ref<clLoader>(this);
     engine::StateSummary::instance().add("clLoader", [this](nlohmann::json& j) {
-        j["pPrgCtrl"] = mName(pPrgCtrl);
-        j["pTitleCtrl"] = mName(pTitleCtrl);
+        j["pPrgCtrl"] = pPrgCtrl;
+        j["pTitleCtrl"] = pTitleCtrl;
         j["pLoadStep"] = {{"pInner", pLoadStep.pInner}, {"pOuter", pLoadStep.pOuter}};
     });
 }
@@ -125,6 +139,8 @@ void clLoader::mLoad() {
         repeat(!clGameRefs::pAssetManager || clGameRefs::pAssetManager->mPerformCache());
         break;
     case 7:
+        // The newsfeed runs only where the settings name its list's address.
+        if (!clSettings::mNewsfeedListUrl().empty()) mCreateNewsManager();
         next();
         break;
     case 8:
@@ -196,7 +212,10 @@ void clLoader::mCreateMissionSystem() {
 }
 
 void clLoader::mCreateNewsManager() {
-    mCreateManager("Managers/NewsManager", clGameDefs::cPREFAB_MANAGER_NEWS_NAME);
+    if (clGameRefs::pNewsManager) return;
+    if (engine::SceneObject* o =
+            mCreateManager("Managers/NewsManager", clGameDefs::cPREFAB_MANAGER_NEWS_NAME))
+        clGameRefs::pNewsManager = engine::Ref<clNewsManager>(o->getComponent<clNewsManager>());
 }
 
 void clLoader::mFireParticles() {
@@ -222,32 +241,4 @@ void clLoader::mFireParticle(std::string_view aParticle) {
         o->transform().setParent(
             clGameRefs::pPlayfield->mGetParentFolder(clGameDefs::cGAME_ELEMENT_PARTICLE), true);
     o->transform().setPosition(engine::Vec3(0, 0, -50));
-}
-
-const char* clLoader::mName(enPrgCtrl aState) {
-    switch (aState) {
-    case enPrgCtrl::Null:
-        return "Null";
-    case enPrgCtrl::Login:
-        return "Login";
-    case enPrgCtrl::Title:
-        return "Title";
-    case enPrgCtrl::Logo:
-        return "Logo";
-    }
-    return "Null";
-}
-
-const char* clLoader::mName(enTitleCtrl aState) {
-    switch (aState) {
-    case enTitleCtrl::Null:
-        return "Null";
-    case enTitleCtrl::FadeIn:
-        return "FadeIn";
-    case enTitleCtrl::Load:
-        return "Load";
-    case enTitleCtrl::FadeOut:
-        return "FadeOut";
-    }
-    return "Null";
 }

@@ -42,8 +42,6 @@ public:
     const stLoadStep& mLoadStep() const { return pLoadStep; }
     enPrgCtrl mPrgCtrl() const { return pPrgCtrl; }
     enTitleCtrl mTitleCtrl() const { return pTitleCtrl; }
-    static const char* mName(enPrgCtrl aState);
-    static const char* mName(enTitleCtrl aState);
 
     void onCreate() override;
     void onStart() override;

@@ -56,15 +56,3 @@ void clGameData::mInitiate() {
                 " Europe: " + (pLocalization.pEurope ? "True" : "False") +
                 " Language: " + pLocalization.pLanguage);
 }
-
-const char* clGameData::mModeName(enGameMode aMode) {
-    switch (aMode) {
-    case enGameMode::Null:
-        return "Null";
-    case enGameMode::Tutorial:
-        return "Tutorial";
-    case enGameMode::Normal:
-        return "Normal";
-    }
-    return "Null";
-}

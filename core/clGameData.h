@@ -78,6 +78,4 @@ public:
     static void mInitiate();
     // The country is one of the European list (ordinal, case-sensitive).
     static bool mIsEuropean(const std::string& aCountry);
-
-    static const char* mModeName(enGameMode aMode);
 };

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/clGameRefs.h"
 #include "engine/base/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/StateSummary.h"
 #include "engine/scene/Scene.h"
@@ -12,6 +14,7 @@
 #include "menu/clMenuTouchComponent.h"
 #include "menu/clPopupManager.h"
 #include "menu/clSubMenu.h"
+#include "services/clNewsManager.h"
 
 namespace {
 constexpr std::string_view cMENU_CAMERA_OBJECT = "MenuCamera";
@@ -20,26 +23,17 @@ constexpr const char* cSUMMARY_SECTION = "clMenuManager";
 constexpr std::string_view cOBSERVED[] = {"NTF_GO_PREVIOUS", "NTF_GO_MAIN_MENU",
                                           "NTF_CLEAR_ALL_MENUS", "NTF_NEWSFEED_RESULT"};
 
-const char* mStateName(clMenuManager::STATE aState) {
-    switch (aState) {
-    case clMenuManager::STATE::NOT_INITIALIZED:
-        return "NOT_INITIALIZED";
-    case clMenuManager::STATE::INITIALIZE:
-        return "INITIALIZE";
-    case clMenuManager::STATE::IDLE:
-        return "IDLE";
-    case clMenuManager::STATE::TRANSITION_OUT:
-        return "TRANSITION_OUT";
-    case clMenuManager::STATE::TRANSITION_IN:
-        return "TRANSITION_IN";
-    case clMenuManager::STATE::OFFLINE:
-        return "OFFLINE";
-    case clMenuManager::STATE::WAITING:
-        return "WAITING";
-    }
-    return "?";
-}
 } // namespace
+
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clMenuManager::STATE, {
+    {clMenuManager::STATE::NOT_INITIALIZED, "NOT_INITIALIZED"},
+    {clMenuManager::STATE::INITIALIZE, "INITIALIZE"}, {clMenuManager::STATE::IDLE, "IDLE"},
+    {clMenuManager::STATE::TRANSITION_OUT, "TRANSITION_OUT"},
+    {clMenuManager::STATE::TRANSITION_IN, "TRANSITION_IN"},
+    {clMenuManager::STATE::OFFLINE, "OFFLINE"}, {clMenuManager::STATE::WAITING, "WAITING"}})
+// clang-format on
 
 // [SECTION] Requests
 
@@ -81,6 +75,11 @@ void clMenuManager::NTF_GO_PREVIOUS(const clNotification& n) {
     RequestMenuIndex(previousSubMenuIndex);
 }
 
+void clMenuManager::NTF_NEWSFEED_RESULT(const clNotification& n) {
+    if (n.mGet<int>(clPopupManager::HASH_RESULT, -1) != 0) return;
+    if (clNewsManager* news = clGameRefs::pNewsManager.get()) news->mOpenStorePage();
+}
+
 void clMenuManager::IOS_MSG_SHARE_COMPLETED(std::string_view msg) {
     (void)msg;
     clNotificationCenter::PostNotification(this, "NTF_HIGH_SCORE_SHARE_COMPLETE");
@@ -109,7 +108,7 @@ void clMenuManager::onCreate() {
 }
 
 void clMenuManager::Describe(nlohmann::json& j) const {
-    j["pCurrentState"] = mStateName(pCurrentState);
+    j["pCurrentState"] = pCurrentState;
     j["activeSubMenuIndex"] = activeSubMenuIndex;
     j["previousSubMenuIndex"] = previousSubMenuIndex;
     j["requestedMenuIndexBuffer"] = requestedMenuIndexBuffer;
@@ -132,6 +131,16 @@ void clMenuManager::onStart() {
         pMenuCameraObject = engine::Ref<engine::Camera>(cam->getComponent<engine::Camera>());
 }
 
+void clMenuManager::DevConsoleKey() {
+    if (pCurrentState == STATE::NOT_INITIALIZED || pCurrentState == STATE::INITIALIZE) return;
+    if (!scene().input().keyDown(cDEV_CONSOLE_KEY)) return;
+    if (activeSubMenuIndex == SUB_IDX_DEBUG_CONSOLE)
+        RequestMenuIndex(previousSubMenuIndex == SUB_IDX_NONE ? SUB_IDX_MAIN_MENU
+                                                              : previousSubMenuIndex);
+    else
+        RequestMenuIndex(SUB_IDX_DEBUG_CONSOLE);
+}
+
 void clMenuManager::onMessage(std::string_view message, std::string_view argument) {
     for (const stMessage& m : cMessages)
         if (m.pName == message) {
@@ -151,6 +160,7 @@ void clMenuManager::onDestroy() {
 // [SECTION] The switching machine
 
 void clMenuManager::onFrame() {
+    if (sDevConsoleKey) DevConsoleKey();
     switch (pCurrentState) {
     case STATE::NOT_INITIALIZED:
     case STATE::OFFLINE:

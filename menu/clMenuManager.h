@@ -50,6 +50,13 @@ public:
     static constexpr std::int32_t SUB_IDX_PAUSE = 4; // leaves by the game manager's clear
     static constexpr std::int32_t SUB_IDX_SHOP = 5;
     static constexpr std::int32_t SUB_IDX_MISSIONS = 6;
+    // Shown only where something asks for them: nothing in the game's own flow does.
+    static constexpr std::int32_t SUB_IDX_VICTORY = 7;
+    static constexpr std::int32_t SUB_IDX_DEBUG_CONSOLE = 8;
+    // The key that opens and closes the developers' console; it does so only when
+    // sDevConsoleKey is set (a game started for development), never in a player's game.
+    static constexpr const char* cDEV_CONSOLE_KEY = "F1";
+    static inline bool sDevConsoleKey = false;
 
     static clMenuManager* GetInstance() { return instance.get(); }
 
@@ -75,6 +82,8 @@ public:
     // Notification handlers.
     void NTF_GO_MAIN_MENU(const clNotification& n);
     void NTF_GO_PREVIOUS(const clNotification& n);
+    // "result" 0: the player chose to see the promoted game; its store page opens.
+    void NTF_NEWSFEED_RESULT(const clNotification& n);
     bool mNotify(const clNotification& n) override { return mDispatch(*this, n, cHandlers); }
 
     // Replies of the phone's share sheet, relayed to the game-over screen; the text is ignored.
@@ -111,6 +120,7 @@ public:
 
 private:
     void InitializeStep();
+    void DevConsoleKey();
     void IdleStep();
     void TransitionOutStep();
     void TransitionInStep();
@@ -128,6 +138,7 @@ private:
     static constexpr tNotificationHandler<clMenuManager> cHandlers[] = {
         {"NTF_GO_PREVIOUS", &clMenuManager::NTF_GO_PREVIOUS},
         {"NTF_GO_MAIN_MENU", &clMenuManager::NTF_GO_MAIN_MENU},
+        {"NTF_NEWSFEED_RESULT", &clMenuManager::NTF_NEWSFEED_RESULT},
     };
     struct stMessage {
         std::string_view pName;

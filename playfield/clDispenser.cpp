@@ -22,6 +22,12 @@
 #include "playfield/clAssetManager.h"
 #include "playfield/clItem.h"
 
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clDispenser::enPrgCtrl, {{clDispenser::enPrgCtrl::Null, "Null"},
+    {clDispenser::enPrgCtrl::Tutorial, "Tutorial"}, {clDispenser::enPrgCtrl::Process, "Process"}})
+// clang-format on
+
 namespace {
 constexpr const char* cSUMMARY_SECTION = "clDispenser";
 const engine::Vec3 cORIGIN{0.0f};
@@ -42,7 +48,7 @@ void clDispenser::onCreate() {
     for (std::size_t i = 0; i < pItemNodes.size(); ++i) pItemNodes[i] = {cITEM_NODES[i], false};
     pOverlaps.reserve(8);
     engine::StateSummary::instance().add(cSUMMARY_SECTION, [this](nlohmann::json& j) {
-        j["pPrgCtrl"] = mName(pPrgCtrl);
+        j["pPrgCtrl"] = pPrgCtrl;
         j["pEnabled"] = pEnabled;
         j["pEnemies"] = mDescribe(pEnemies);
         j["pHazards"] = mDescribe(pHazards);
@@ -74,18 +80,6 @@ void clDispenser::onFrame() {
         mProcess();
         break;
     }
-}
-
-const char* clDispenser::mName(enPrgCtrl aState) {
-    switch (aState) {
-    case enPrgCtrl::Null:
-        return "Null";
-    case enPrgCtrl::Tutorial:
-        return "Tutorial";
-    case enPrgCtrl::Process:
-        return "Process";
-    }
-    return "Null";
 }
 
 // [SECTION] Start of a run

@@ -64,7 +64,6 @@ public:
 
     // [SECTION] Reading
     enPrgCtrl mPrgCtrl() const { return pPrgCtrl; }
-    static const char* mName(enPrgCtrl aState);
 
     // [SECTION] Hooks
     void onCreate() override;

@@ -23,6 +23,16 @@
 #include "playfield/clAssetManager.h"
 #include "sound/clSoundManager.h"
 
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clHazardKind::enPrgCtrl, {{clHazardKind::enPrgCtrl::Null, "Null"},
+    {clHazardKind::enPrgCtrl::Move, "Move"}, {clHazardKind::enPrgCtrl::Transition, "Transition"},
+    {clHazardKind::enPrgCtrl::Action, "Action"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(clHazardKind::enStopCtrl, {{clHazardKind::enStopCtrl::Null, "Null"},
+    {clHazardKind::enStopCtrl::In, "In"}, {clHazardKind::enStopCtrl::Idle, "Idle"},
+    {clHazardKind::enStopCtrl::Hunt, "Hunt"}, {clHazardKind::enStopCtrl::Out, "Out"}})
+// clang-format on
+
 namespace {
 constexpr const char* cSUMMARY_SECTION = "clHazard";
 
@@ -242,36 +252,6 @@ void clHazardKind::mCreateProjectile(std::int32_t aType, std::int32_t aID,
 
 // [SECTION] State summary
 
-const char* clHazardKind::mName(enPrgCtrl aState) {
-    switch (aState) {
-    case enPrgCtrl::Null:
-        return "Null";
-    case enPrgCtrl::Move:
-        return "Move";
-    case enPrgCtrl::Transition:
-        return "Transition";
-    case enPrgCtrl::Action:
-        return "Action";
-    }
-    return "Null";
-}
-
-const char* clHazardKind::mName(enStopCtrl aState) {
-    switch (aState) {
-    case enStopCtrl::Null:
-        return "Null";
-    case enStopCtrl::In:
-        return "In";
-    case enStopCtrl::Idle:
-        return "Idle";
-    case enStopCtrl::Hunt:
-        return "Hunt";
-    case enStopCtrl::Out:
-        return "Out";
-    }
-    return "Null";
-}
-
 void clHazardKind::onCreate() {
     clHazard::onCreate();
     std::vector<clHazardKind*>& all = mInstances();
@@ -285,9 +265,9 @@ void clHazardKind::onCreate() {
                     {{"name", h->object().name()},
                      {"pID", h->pID},
                      {"pNodeIdx", h->pNodeIdx},
-                     {"pPrgCtrl", mName(h->pPrgCtrl)},
+                     {"pPrgCtrl", h->pPrgCtrl},
                      {"pQuickStop",
-                      {{"pCtrl", mName(h->pQuickStop.pCtrl)}, {"pTime", h->pQuickStop.pTime}}},
+                      {{"pCtrl", h->pQuickStop.pCtrl}, {"pTime", h->pQuickStop.pTime}}},
                      {"pPosition", {p.x, p.y, p.z}},
                      {"pIdleTime", h->pIdleTime},
                      {"pPlayerStopTime", h->pPlayerStopTime},

@@ -152,9 +152,6 @@ public:
     void mCreateProjectile(std::int32_t aType, std::int32_t aID, const engine::Vec3& aPosition,
                            const engine::Quat& aRotation);
 
-    static const char* mName(enPrgCtrl aState);
-    static const char* mName(enStopCtrl aState);
-
     // [SECTION] Hooks
     void onCreate() override;
     void onFrame() override;

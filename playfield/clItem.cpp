@@ -25,6 +25,12 @@
 #include "playfield/clActorDefs.h"
 #include "sound/clSoundManager.h"
 
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clItem::enState, {{clItem::enState::Null, "Null"},
+    {clItem::enState::Rise, "Rise"}, {clItem::enState::Wait, "Wait"}})
+// clang-format on
+
 // [SECTION] State summary
 
 namespace {
@@ -48,7 +54,7 @@ void mDescribe(nlohmann::json& aSection) {
         gems.push_back({{"pName", item->object().name()},
                         {"kind", known ? defs[static_cast<std::size_t>(item->pID)].pName : "?"},
                         {"pID", item->pID},
-                        {"state", clItem::mName(item->mState())},
+                        {"state", item->mState()},
                         {"pIndex", item->pIndex},
                         {"pNodeIdx", item->pNodeIdx},
                         {"position", {p.x, p.y, p.z}},
@@ -60,18 +66,6 @@ void mDescribe(nlohmann::json& aSection) {
 } // namespace
 
 // [SECTION] clItem
-
-const char* clItem::mName(enState aState) {
-    switch (aState) {
-    case enState::Null:
-        return "Null";
-    case enState::Rise:
-        return "Rise";
-    case enState::Wait:
-        return "Wait";
-    }
-    return "Null";
-}
 
 engine::Vec3 clItem::mMeshPosition() const {
     return pMesh ? pMesh->transform().position() : transform().position();

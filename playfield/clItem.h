@@ -85,7 +85,6 @@ public:
 
     // [SECTION] Reading
     virtual enState mState() const { return pEnabled ? enState::Wait : enState::Null; }
-    static const char* mName(enState aState);
     // Where the gem is seen: its model's world position.
     engine::Vec3 mMeshPosition() const;
     // Where the gem's effects start: its particle folder, else its model.

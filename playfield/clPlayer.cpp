@@ -31,6 +31,15 @@
 #include "profile/clProfileManager.h"
 #include "sound/clSoundManager.h"
 
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clPlayer::enPrgCtrl, {{clPlayer::enPrgCtrl::Null, "Null"},
+    {clPlayer::enPrgCtrl::Idle, "Idle"}, {clPlayer::enPrgCtrl::Start, "Start"},
+    {clPlayer::enPrgCtrl::Process, "Process"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(clPlayer::enStartCtrl, {{clPlayer::enStartCtrl::Null, "Null"},
+    {clPlayer::enStartCtrl::Jump, "Jump"}, {clPlayer::enStartCtrl::Move, "Move"}})
+// clang-format on
+
 // [SECTION] clControlBox
 
 clControlBox::clControlBox(engine::Scene& aScene) : pInput(&aScene.input()) {
@@ -136,8 +145,8 @@ void clPlayer::onCreate() {
         const clPlayer* p = self.get();
         if (!p) return;
         j["pEnabled"] = p->pEnabled;
-        j["pPrgCtrl"] = mName(p->pPrgCtrl);
-        j["pStart"] = {{"pCtrl", mName(p->pStart.pCtrl)}, {"pTime", p->pStart.pTime}};
+        j["pPrgCtrl"] = p->pPrgCtrl;
+        j["pStart"] = {{"pCtrl", p->pStart.pCtrl}, {"pTime", p->pStart.pTime}};
         j["pID"] = p->pID;
         const engine::SceneObject* ball = p->pBall.get();
         const engine::MeshRenderer* look =
@@ -310,32 +319,6 @@ engine::SceneObject* clPlayer::mBall() const {
 }
 engine::Collider* clPlayer::mCollider() const {
     return pCollider.get();
-}
-
-const char* clPlayer::mName(enPrgCtrl aState) {
-    switch (aState) {
-    case enPrgCtrl::Null:
-        return "Null";
-    case enPrgCtrl::Idle:
-        return "Idle";
-    case enPrgCtrl::Start:
-        return "Start";
-    case enPrgCtrl::Process:
-        return "Process";
-    }
-    return "Null";
-}
-
-const char* clPlayer::mName(enStartCtrl aState) {
-    switch (aState) {
-    case enStartCtrl::Null:
-        return "Null";
-    case enStartCtrl::Jump:
-        return "Jump";
-    case enStartCtrl::Move:
-        return "Move";
-    }
-    return "Null";
 }
 
 // [SECTION] clPlayer: steps

@@ -164,8 +164,6 @@ public:
     engine::SceneObject* mMesh() const;
     engine::SceneObject* mBall() const;
     engine::Collider* mCollider() const;
-    static const char* mName(enPrgCtrl aState);
-    static const char* mName(enStartCtrl aState);
 
     // [SECTION] Hooks
     void readTemplate(engine::TemplateReader& r) override;

@@ -48,6 +48,10 @@ public:
     // The effect pool's template path when the effect belongs to it: once every system has died
     // it goes back to the pool, switched off, instead of being removed.
     std::string pooledPath;
+    // Where its template put it (unparented), so that each reuse starts as a fresh one would.
+    engine::Vec3 pooledPosition{0.0f};
+    engine::Quat pooledRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    engine::Vec3 pooledScale{1.0f};
 
     void readTemplate(engine::TemplateReader& r) override;
     void onCreate() override;

@@ -3,6 +3,7 @@
 #include "core/clGameDefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/templates/Templates.h"
 #include "presentation/clAutoDestructParticleSystem.h"
 
@@ -21,8 +22,18 @@ engine::Ref<engine::SceneObject> clEffectPool::Acquire(engine::Scene& aScene,
             waiting.pop_back();
             // Gone with a reset, or left over from another scene (tests build several).
             if (!effect || &effect->scene() != &aScene) continue;
-            effect->setActive(true);
-            if (auto* fx = effect->getComponent<clAutoDestructParticleSystem>()) fx->Restart();
+            // Placed as its template placed it, not where and under whom it last fired.
+            if (auto* fx = effect->getComponent<clAutoDestructParticleSystem>()) {
+                engine::Transform& t = effect->transform();
+                t.setParent(nullptr, false);
+                t.setLocalPosition(fx->pooledPosition);
+                t.setLocalRotation(fx->pooledRotation);
+                t.setLocalScale(fx->pooledScale);
+                effect->setActive(true);
+                fx->Restart();
+            } else {
+                effect->setActive(true);
+            }
             return effect;
         }
     }
@@ -30,6 +41,10 @@ engine::Ref<engine::SceneObject> clEffectPool::Acquire(engine::Scene& aScene,
     if (!effect) return effect;
     if (auto* fx = effect->getComponent<clAutoDestructParticleSystem>()) {
         fx->pooledPath = std::string(aPath);
+        const engine::Transform& t = effect->transform();
+        fx->pooledPosition = t.localPosition();
+        fx->pooledRotation = t.localRotation();
+        fx->pooledScale = t.localScale();
         // Room for this effect's return, made now rather than in the frame it comes back.
         Entries()[fx->pooledPath].pWaiting.reserve(16);
     }

@@ -1,5 +1,7 @@
 #include "presentation/clHUD.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <string_view>
@@ -10,6 +12,16 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/TemplateReader.h"
+
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clHUD::enPrgCtrl, {{clHUD::enPrgCtrl::Null, "Null"},
+    {clHUD::enPrgCtrl::Tutorial, "Tutorial"}, {clHUD::enPrgCtrl::In, "In"},
+    {clHUD::enPrgCtrl::Idle, "Idle"}, {clHUD::enPrgCtrl::Out, "Out"},
+    {clHUD::enPrgCtrl::Scale, "Scale"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(clHUD::enScaleCtrl, {{clHUD::enScaleCtrl::Null, "Null"},
+    {clHUD::enScaleCtrl::Grow, "Grow"}, {clHUD::enScaleCtrl::Shrink, "Shrink"}})
+// clang-format on
 
 // [SECTION] Helpers
 // [SECTION] Counters
@@ -77,9 +89,9 @@ void clHUD::readTemplate(engine::TemplateReader& aReader) {
 
 void clHUD::onCreate() {
     engine::StateSummary::instance().add("clHUD", [this](nlohmann::json& j) {
-        j["pPrgCtrl"] = mName(pPrgCtrl);
+        j["pPrgCtrl"] = pPrgCtrl;
         j["pTime"] = pTime;
-        j["pScale"] = {{"pPrgCtrl", mName(pScale.pPrgCtrl)}, {"pTime", pScale.pTime}};
+        j["pScale"] = {{"pPrgCtrl", pScale.pPrgCtrl}, {"pTime", pScale.pTime}};
         j["pScore"] = mDescribe(pScore);
         j["pTokens"] = mDescribe(pTokens);
     });
@@ -227,33 +239,3 @@ void clHUD::mScale() {
 }
 
 // [SECTION] Names
-
-const char* clHUD::mName(enPrgCtrl aState) {
-    switch (aState) {
-    case enPrgCtrl::Null:
-        return "Null";
-    case enPrgCtrl::Tutorial:
-        return "Tutorial";
-    case enPrgCtrl::In:
-        return "In";
-    case enPrgCtrl::Idle:
-        return "Idle";
-    case enPrgCtrl::Out:
-        return "Out";
-    case enPrgCtrl::Scale:
-        return "Scale";
-    }
-    return "?";
-}
-
-const char* clHUD::mName(enScaleCtrl aState) {
-    switch (aState) {
-    case enScaleCtrl::Null:
-        return "Null";
-    case enScaleCtrl::Grow:
-        return "Grow";
-    case enScaleCtrl::Shrink:
-        return "Shrink";
-    }
-    return "?";
-}

@@ -60,8 +60,6 @@ public:
     const stScale& mScaleState() const { return pScale; }
     const clEntry& mScore() const { return pScore; }
     const clEntry& mTokens() const { return pTokens; }
-    static const char* mName(enPrgCtrl aState);
-    static const char* mName(enScaleCtrl aState);
 
     // [SECTION] Hooks
     void readTemplate(engine::TemplateReader& aReader) override;

@@ -1,5 +1,7 @@
 #include "presentation/clMainCamera.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <vector>
 
@@ -13,6 +15,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/templates/TemplateReader.h"
 #include "engine/templates/Texture.h"
+
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clMainCamera::enPrgCtrl, {{clMainCamera::enPrgCtrl::Null, "Null"},
+    {clMainCamera::enPrgCtrl::Idle, "Idle"}, {clMainCamera::enPrgCtrl::Move, "Move"}})
+// clang-format on
 
 namespace {
 // clang-format off
@@ -58,7 +66,7 @@ void clMainCamera::onCreate() {
     pSharePictureGrab->name = "share picture grab";
     engine::StateSummary::instance().add("clMainCamera", [this](nlohmann::json& j) {
         const engine::Vec3 p = transform().localPosition();
-        j["pPrgCtrl"] = mName(pPrgCtrl);
+        j["pPrgCtrl"] = pPrgCtrl;
         j["pTime"] = pTime;
         j["position"] = {p.x, p.y, p.z};
         j["fieldOfView"] = pCamera ? pCamera->fieldOfView : 0.0f;
@@ -173,16 +181,4 @@ engine::Texture& clMainCamera::mAddWatermark(engine::Texture& aBackground,
     }
     aBackground.apply();
     return aBackground;
-}
-
-const char* clMainCamera::mName(enPrgCtrl aState) {
-    switch (aState) {
-    case enPrgCtrl::Null:
-        return "Null";
-    case enPrgCtrl::Idle:
-        return "Idle";
-    case enPrgCtrl::Move:
-        return "Move";
-    }
-    return "Null";
 }

@@ -57,7 +57,6 @@ public:
     engine::Camera* mCamera() const { return pCamera; }
     engine::Camera* mHUDCamera() const { return pHUDCamera; }
     const stViewSize& mViewSize() const { return pViewSize; }
-    static const char* mName(enPrgCtrl aState);
 
     clMainCamera();
     ~clMainCamera() override;

@@ -16,6 +16,13 @@
 #include "engine/templates/TemplateReader.h"
 #include "presentation/clMainCamera.h"
 
+// The state summary names each state as the code does.
+// clang-format off
+NLOHMANN_JSON_SERIALIZE_ENUM(clThemeManager::eThemeMode, {
+    {clThemeManager::eThemeMode::STOP, "STOP"}, {clThemeManager::eThemeMode::REPEAT, "REPEAT"},
+    {clThemeManager::eThemeMode::SHUFFLE, "SHUFFLE"}})
+// clang-format on
+
 namespace {
 
 constexpr const char* cSUMMARY = "clThemeManager";
@@ -218,25 +225,13 @@ engine::Material* clThemeManager::mPlayerMaterial(std::int32_t aBall) const {
     return playerMaterials[static_cast<std::size_t>(aBall)];
 }
 
-const char* clThemeManager::mModeName(eThemeMode aMode) {
-    switch (aMode) {
-    case eThemeMode::STOP:
-        return "STOP";
-    case eThemeMode::REPEAT:
-        return "REPEAT";
-    case eThemeMode::SHUFFLE:
-        return "SHUFFLE";
-    }
-    return "STOP";
-}
-
 void clThemeManager::describe(nlohmann::json& j) const {
     j["currentTheme"] = currentTheme;
     const clTheme* t = currentTheme >= 0 && currentTheme < mThemeCount()
                            ? themes[static_cast<std::size_t>(currentTheme)].get()
                            : nullptr;
     j["themeName"] = t ? t->themeName : "";
-    j["mode"] = mModeName(mode);
+    j["mode"] = mode;
     j["defaultTheme"] = defaultTheme;
     j["themeCount"] = mThemeCount();
     j["themeMainColor"] = toJson(themeMainColor);

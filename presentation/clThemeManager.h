@@ -89,7 +89,6 @@ public:
     engine::Material* mPlayerMaterial(std::int32_t aBall) const;
     engine::Material* mGreyMaterial() const { return greyMaterial; }
     std::int32_t mThemeCount() const { return static_cast<std::int32_t>(themes.size()); }
-    static const char* mModeName(eThemeMode aMode);
 
     // Keys: defaultTheme (0), mode ("STOP", "REPEAT", "SHUFFLE"), themes (["@Path#clTheme"]),
     // mainCameraPath (root path of the game camera, "/CameraRig/Main Camera"), roadMaterial,

@@ -309,7 +309,8 @@ void clProfileManager::mSetRate(std::int32_t aAction) {
 bool clProfileManager::mGetRate() {
     clProfileManagerDefs::stRate& rate = pData.pRate;
     if (!rate.pEnabled || !rate.pActive) return false;
-    rate.pCount += 1;
+    // A file may hold any count; the largest one stays the largest rather than wrapping.
+    if (rate.pCount < std::numeric_limits<std::int32_t>::max()) rate.pCount += 1;
     mSaveData();
     if (rate.pCount == cRATE_AT_RUN_A || rate.pCount == cRATE_AT_RUN_B) {
         rate.pActive = false;

@@ -47,11 +47,11 @@ void clSubPause::NTF_GO_MENU_BTN(const clNotification& n) {
 
 // The game manager observes "NTF_PAUSE" from its own start, so it has already answered this one
 // when it arrives here: a game that is still paused was paused again by it, and nothing is done.
+// The run state says both (only a tutorial run is in the Tutorial mode, until its end).
 void clSubPause::NTF_PAUSE(const clNotification& n) {
     (void)n;
-    const clGameManager* gm = clGameRefs::pGameManager.get();
-    if (!gm || gm->mIsPaused()) return;
-    if (!gm->mIsTutorial() || clGameData::pGame.pMode != clGameData::enGameMode::Tutorial) return;
+    if (clGameData::pPaused) return;
+    if (clGameData::pGame.pMode != clGameData::enGameMode::Tutorial) return;
     // Replaces the game manager's clear request with the tutorial screen.
     if (clMenuManager* menu = clMenuManager::GetInstance()) {
         menu->RequestMenuIndex(clMenuManager::SUB_IDX_TUTORIAL);

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
+#include "engine/runtime/StateSummary.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -43,6 +44,7 @@ constexpr std::int32_t cSEEK_FROM_BLOCK = 2;
 constexpr const char* cNTF_RESTORE_SHOP_PIVOTS = "NTF_RESTORE_SHOP_PIVOTS";
 constexpr const char* cNTF_SHOP_GRAB_DONE = "NTF_SHOP_CHAR_SHARE_GRAB_DONE";
 constexpr const char* cNTF_UNLOCK_GRAB_DONE = "NTF_UNLOCK_POPUP_SHARE_GRAB_DONE";
+constexpr const char* cUNLOCK_SUMMARY = "clPopupFunnyUnlock";
 // The tick of a ball passing the centre, under the buttons' click.
 constexpr float cSWIPE_TICK_VOLUME = 0.35f;
 
@@ -646,6 +648,21 @@ bool clPopupFunnyUnlock::FieldsPresent() const {
 void clPopupFunnyUnlock::onCreate() {
     clNotificationCenter::AddObserver(*this, "NTF_UNLOCK_CHAR_SHARE");
     clNotificationCenter::AddObserver(*this, cNTF_UNLOCK_GRAB_DONE);
+    engine::StateSummary::instance().add(
+        cUNLOCK_SUMMARY, [self = engine::Ref<clPopupFunnyUnlock>(this)](nlohmann::json& j) {
+            const clPopupFunnyUnlock* p = self.get();
+            if (!p) return;
+            j["popupID"] = p->popupID;
+            j["BallToBeUnlockedIndex"] = BallToBeUnlockedIndex;
+            j["elapsedTime"] = p->elapsedTime;
+            j["buttonsShown"] = p->mButtonsShown();
+            const clPlayerShop* b = p->ball.get();
+            j["ballID"] = b ? b->ballID : -1;
+        });
+}
+
+void clPopupFunnyUnlock::onDestroy() {
+    engine::StateSummary::instance().remove(cUNLOCK_SUMMARY);
 }
 
 void clPopupFunnyUnlock::onStart() {

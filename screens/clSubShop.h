@@ -221,6 +221,7 @@ public:
     void onCreate() override;
     void onStart() override;
     void onFrame() override;
+    void onDestroy() override;
 
     engine::Ref<engine::SceneObject> caption, message, buttonA, buttonAText, buttonSprite;
     std::vector<engine::Ref<engine::SceneObject>> buttonsToActivate;

@@ -7,7 +7,9 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libepoxy-dev libopenal-dev libstb-dev libglm-dev nlohmann-json3-dev
   libpng-dev libjpeg-dev libfreetype-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcurl4-openssl-dev libvorbis-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev llvm
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libegl1 libgles2 xvfb xauth python3
 )
 

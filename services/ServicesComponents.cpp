@@ -10,6 +10,8 @@
 #include "services/clDesktopPlugin.h"
 #include "services/clGameCenter.h"
 #include "services/clIAPManager.h"
+#include "services/clNewsManager.h"
+#include "services/clNewsfeed.h"
 #include "services/clSettings.h"
 
 void registerServicesComponents(engine::ComponentRegistry& aRegistry) {
@@ -17,6 +19,9 @@ void registerServicesComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clAdManager>("clAdManager");
     aRegistry.add<clAdsCover>("clAdsCover");
     aRegistry.add<clLeaderboardView>("clLeaderboardView");
+    aRegistry.add<clNewsManager>("clNewsManager");
+    aRegistry.add<clNewsfeed>("clNewsfeed");
+    aRegistry.add<clPopupNewsfeed>("clPopupNewsfeed");
 }
 
 void installNativePlugin(engine::Platform& aPlatform) {

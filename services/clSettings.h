@@ -4,7 +4,7 @@
 // them key by key (a test machine, a staging server). Read once at start.
 //
 // Keys (all strings unless noted):
-//   newsfeedListUrl      the maker's list of promoted games
+//   newsfeedListUrl      the maker's list of promoted games; empty: no newsfeed at all
 //   networkCheckUrl      the page whose answer tells that the network is up
 //   networkCheckAddress  "host:port" that the desktop stand-in of the native plugin connects to
 //   privacyPolicyUrl     the privacy-policy page

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     bench::traceAllocations(bench::tracedAllocationsWanted());
     long long allocations = 0, playAllocations = 0;
     int frames = 0, playFrames = 0;
+    int hitFrame = -1; // counted from 1, as callgrind numbers its dumps
     int afterHit = -1;
     const double gameStart = h.scene().time().unscaledTime();
     const auto start = std::chrono::steady_clock::now();
@@ -77,8 +78,10 @@ int main(int argc, char** argv) {
                                               engine::Vec2(384, 300)));
         if (afterHit >= 0)
             ++afterHit;
-        else if (clGameData::pPlayer.pKilled)
+        else if (clGameData::pPlayer.pKilled) {
             afterHit = 0;
+            hitFrame = frames;
+        }
     }
     bench::traceAllocations(0);
     const double seconds =
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
     // Game time over wall time: how much faster than real time the run went.
     std::printf("realtime_ratio %.0f\n", (h.scene().time().unscaledTime() - gameStart) / seconds);
     std::printf("hit %s\n", afterHit >= 0 ? "yes" : "no");
+    std::printf("hit_frame %d\n", hitFrame);
     // While playing: up to the frame of the hit. Over all: the hit and the second after it too.
     std::printf("allocs_per_frame_playing %.2f\n",
                 static_cast<double>(playAllocations) / std::max(1, playFrames));

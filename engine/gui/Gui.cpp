@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/input/Input.h"
 #include "engine/render/Render.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
@@ -48,6 +50,154 @@ void Gui::label(const Rect& rect, std::string_view text, float fontSize, const C
     d.textBegin = static_cast<std::uint32_t>(text_.size());
     d.textLength = static_cast<std::uint32_t>(text.size());
     text_.append(text);
+}
+
+// [SECTION] Controls
+
+namespace {
+const Color kFace(0.16f, 0.18f, 0.24f, 0.92f);
+const Color kFaceOn(0.30f, 0.52f, 0.95f, 0.95f);
+const Color kFaceHeld(0.24f, 0.28f, 0.38f, 0.95f);
+const Color kEdge(0.55f, 0.60f, 0.72f, 1.0f);
+const Color kText(0.95f, 0.96f, 1.0f, 1.0f);
+} // namespace
+
+const Gui::Pointer& Gui::pointer() {
+    const std::int64_t frame = scene_.time().frameCount();
+    if (pointer_.frame == frame) return pointer_;
+    const Input& in = scene_.input();
+    Pointer p;
+    p.frame = frame;
+    p.pressedAt = pointer_.pressedAt;
+    if (const Touch* t = in.touch(0)) {
+        p.position = t->position;
+        p.delta = t->deltaPosition;
+        p.down = t->phase == TouchPhase::Began;
+        p.released = t->phase == TouchPhase::Ended;
+        p.held = !p.released && t->phase != TouchPhase::Canceled;
+    } else {
+        p.position = in.mousePosition();
+        p.delta = p.position - pointer_.position;
+        p.down = in.mouseButtonDown(0);
+        p.released = in.mouseButtonUp(0);
+        p.held = in.mouseButton(0);
+    }
+    if (p.down) p.pressedAt = p.position;
+    pointer_ = p;
+    return pointer_;
+}
+
+bool Gui::place(const Rect& rect, Rect& out) const {
+    if (scrollViews_.empty()) {
+        out = rect;
+        return true;
+    }
+    const ScrollView& v = scrollViews_.back();
+    // Content coordinates run down from the view's top left.
+    out = Rect{v.view.x + rect.x - v.scroll.x,
+               v.view.y + v.view.height - (rect.y - v.scroll.y) - rect.height, rect.width,
+               rect.height};
+    return out.x >= v.view.x && out.y >= v.view.y &&
+           out.x + out.width <= v.view.x + v.view.width + 0.01f &&
+           out.y + out.height <= v.view.y + v.view.height + 0.01f;
+}
+
+bool Gui::pressedIn(const Rect& screenRect) {
+    const Pointer& p = pointer();
+    return p.released && screenRect.contains(p.position) && screenRect.contains(p.pressedAt);
+}
+
+void Gui::face(const Rect& r, std::string_view text, bool on) {
+    const Pointer& p = pointer();
+    const bool held = p.held && r.contains(p.position) && r.contains(p.pressedAt);
+    drawRect(r, kEdge);
+    drawRect(Rect{r.x + 1, r.y + 1, r.width - 2, r.height - 2},
+             on ? kFaceOn : (held ? kFaceHeld : kFace));
+    // A text too long for its face is set smaller rather than spilling over the edges.
+    float size = controlFontSize;
+    if (defaultFont_) {
+        measure_.clear();
+        TextStyle style;
+        style.size = size;
+        const float width = defaultFont_->layout(text, style, measure_).x;
+        const float room = r.width - 12;
+        if (width > room && width > 0) size *= room / width;
+    }
+    label(r, text, size, kText, TextAnchor::MiddleCenter);
+}
+
+bool Gui::button(const Rect& rect, std::string_view text) {
+    Rect r;
+    if (!place(rect, r)) return false;
+    face(r, text, false);
+    return pressedIn(r);
+}
+
+bool Gui::toggle(const Rect& rect, bool value, std::string_view text) {
+    Rect r;
+    if (!place(rect, r)) return value;
+    const bool pressed = pressedIn(r);
+    if (pressed) value = !value;
+    // A box with a mark, then the text to its right.
+    const float box = std::min(r.height, 28.0f);
+    const Rect b{r.x, r.y + (r.height - box) * 0.5f, box, box};
+    drawRect(b, kEdge);
+    drawRect(Rect{b.x + 2, b.y + 2, b.width - 4, b.height - 4}, value ? kFaceOn : kFace);
+    if (value) drawRect(Rect{b.x + 7, b.y + 7, b.width - 14, b.height - 14}, kText);
+    label(Rect{r.x + box + 10, r.y, r.width - box - 10, r.height}, text, controlFontSize, kText,
+          TextAnchor::MiddleLeft);
+    return value;
+}
+
+int Gui::toolbar(const Rect& rect, int selected, std::span<const std::string_view> items) {
+    if (items.empty()) return selected;
+    const float w = rect.width / static_cast<float>(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Rect r;
+        if (!place(Rect{rect.x + w * static_cast<float>(i), rect.y, w, rect.height}, r)) continue;
+        const bool pressed = pressedIn(r);
+        if (pressed) selected = static_cast<int>(i);
+        face(r, items[i], static_cast<int>(i) == selected);
+    }
+    return selected;
+}
+
+int Gui::selectionGrid(const Rect& rect, int selected, std::span<const std::string_view> items,
+                       int columns, float rowHeight) {
+    if (items.empty() || columns < 1) return selected;
+    const float w = rect.width / static_cast<float>(columns);
+    const bool inScroll = !scrollViews_.empty();
+    int chosen = selected;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const float col = static_cast<float>(static_cast<int>(i) % columns);
+        const float row = static_cast<float>(static_cast<int>(i) / columns);
+        // Rows run down from the top: content coordinates already do, screen ones do not.
+        const float y =
+            inScroll ? rect.y + row * rowHeight : rect.y + rect.height - (row + 1) * rowHeight;
+        Rect r;
+        if (!place(Rect{rect.x + col * w, y, w, rowHeight}, r)) continue;
+        if (pressedIn(r)) chosen = static_cast<int>(i);
+        face(r, items[i], static_cast<int>(i) == selected);
+    }
+    return chosen;
+}
+
+Vec2 Gui::beginScrollView(const Rect& view, Vec2 scroll, Vec2 contentSize) {
+    const Pointer& p = pointer();
+    if (p.held && !p.down && view.contains(p.pressedAt)) {
+        // Dragging the content up shows what lies below.
+        scroll.x -= p.delta.x;
+        scroll.y += p.delta.y;
+    }
+    scroll.x = std::clamp(scroll.x, 0.0f, std::max(0.0f, contentSize.x - view.width));
+    scroll.y = std::clamp(scroll.y, 0.0f, std::max(0.0f, contentSize.y - view.height));
+    drawRect(view, Color(0.05f, 0.06f, 0.09f, 0.85f));
+    scrollViews_.push_back(ScrollView{view, scroll});
+    return scroll;
+}
+
+void Gui::endScrollView() {
+    if (!scrollViews_.empty()) scrollViews_.pop_back();
 }
 
 void Gui::guiStep() {

@@ -4,6 +4,7 @@
 // sorts the frame's draws so that a lower depth is drawn later, on top; equal depths keep the
 // order they were made in. Pixels have their origin at the bottom left.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,30 @@ public:
                const Color& color = Color(1.0f), TextAnchor anchor = TextAnchor::MiddleCenter,
                Font* font = nullptr);
 
+    // [SECTION] Controls
+    // Drawn with the calls above and answered from this frame's pointer (the first finger, or
+    // the mouse): a control is pressed when the pointer is released over it after going down
+    // over it. Rectangles are pixels from the bottom left.
+
+    // True in the frame the button is pressed.
+    bool button(const Rect& rect, std::string_view text);
+    // The value after this frame: flipped when pressed.
+    bool toggle(const Rect& rect, bool value, std::string_view text);
+    // One row of tabs; the selected index after this frame.
+    int toolbar(const Rect& rect, int selected, std::span<const std::string_view> items);
+    // A grid of choices, `columns` a row, filling `rect` from its top; the selection after this
+    // frame.
+    int selectionGrid(const Rect& rect, int selected, std::span<const std::string_view> items,
+                      int columns, float rowHeight);
+    // A view onto `contentSize` pixels of controls laid out from the view's top left; dragging
+    // inside scrolls it. Until endScrollView, rectangles are content coordinates (x right, y
+    // down from the content's top) and controls not wholly in the view are neither drawn nor
+    // pressed. Answers the scroll position after this frame's drag.
+    Vec2 beginScrollView(const Rect& view, Vec2 scroll, Vec2 contentSize);
+    void endScrollView();
+    // Text size and colours of the controls.
+    float controlFontSize = 22;
+
     // This frame's draws, sorted once step 7 has run.
     const std::vector<GuiDraw>& draws() const { return draws_; }
     std::string_view text(const GuiDraw& d) const {
@@ -59,6 +84,27 @@ public:
 
 private:
     GuiDraw& add(GuiDrawKind kind, const Rect& rect);
+    // The pointer of this frame, read once a frame.
+    struct Pointer {
+        Vec2 position{-1.0f};
+        bool down = false;     // went down this frame
+        bool held = false;     // is down
+        bool released = false; // came up this frame
+        Vec2 pressedAt{-1.0f}; // where it last went down
+        Vec2 delta{0.0f};
+        std::int64_t frame = -1;
+    };
+    const Pointer& pointer();
+    // Into screen pixels, through the open scroll view; false when the control is not wholly
+    // in the view.
+    bool place(const Rect& rect, Rect& out) const;
+    bool pressedIn(const Rect& screenRect);
+    void face(const Rect& screenRect, std::string_view text, bool on);
+
+    struct ScrollView {
+        Rect view;
+        Vec2 scroll{0.0f};
+    };
 
     Scene& scene_;
     Renderer* renderer_ = nullptr;
@@ -67,6 +113,9 @@ private:
     std::string text_; // every label's text this frame, back to back
     std::uint32_t next_ = 0;
     bool sorted_ = false;
+    Pointer pointer_;
+    std::vector<ScrollView> scrollViews_;
+    std::vector<GlyphQuad> measure_; // scratch for fitting a control's text
 };
 
 } // namespace engine

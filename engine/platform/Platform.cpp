@@ -96,7 +96,13 @@ bool Platform::readFile(const std::filesystem::path& path, std::vector<std::uint
             error = "cannot open \"" + path.string() + "\"";
             return false;
         }
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // One read of the size the file has; whatever it grew by meanwhile is read on after it.
+        const auto size = std::filesystem::file_size(path, ec);
+        out.resize(ec ? 0 : static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+        out.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.eof()) in.clear();
+        out.insert(out.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (in.bad()) {
             error = "read error on \"" + path.string() + "\"";
             return false;
@@ -277,9 +283,10 @@ void Platform::openLink(const std::string& url) {
     if (!linkOpener_ || !linkOpener_(url)) log("Platform: open link " + url);
 }
 
-std::shared_ptr<Download> Platform::download(const std::string& url) {
+std::shared_ptr<Download> Platform::download(const std::string& url,
+                                             const DownloadOptions& options) {
     if (!downloader_) downloader_ = std::make_unique<CurlDownloader>();
-    return downloader_->start(url);
+    return downloader_->start(url, options);
 }
 
 void Platform::update() {

@@ -38,17 +38,31 @@ public:
                       NativeValue& result) = 0;
 };
 
-// One web download into memory, advanced by the frame loop (never blocking a frame).
+// How a download is kept. With `saveTo` set the bytes go to a temporary file beside it, which
+// replaces `saveTo` only once the transfer finished whole: a cut connection or a crash leaves
+// the old file (or none), never half of the new one. A transfer past `maxBytes` (0: no limit) is
+// refused and fails.
+struct DownloadOptions {
+    std::filesystem::path saveTo;
+    std::uint64_t maxBytes = 0;
+};
+
+// True for the addresses we fetch or open at all: "http://" and "https://" (any case).
+bool isWebAddress(std::string_view url);
+
+// One web download, into memory or a file, advanced by the frame loop (never blocking a frame).
 class Download {
 public:
     enum class State { Running, Done, Failed };
     State state() const { return state_; }
     bool done() const { return state_ != State::Running; }
     bool ok() const { return state_ == State::Done; }
+    // The received bytes; empty for a download saved to a file.
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     const std::string& error() const { return error_; }
     const std::string& url() const { return url_; }
     float progress() const { return progress_; }
+    std::uint64_t received() const { return received_; }
 
 private:
     friend class CurlDownloader;
@@ -58,12 +72,14 @@ private:
     std::string error_;
     std::string url_;
     float progress_ = 0;
+    std::uint64_t received_ = 0;
 };
 
 class Downloader {
 public:
     virtual ~Downloader() = default;
-    virtual std::shared_ptr<Download> start(const std::string& url) = 0;
+    virtual std::shared_ptr<Download> start(const std::string& url,
+                                            const DownloadOptions& options) = 0;
     // Moves every running download along without waiting.
     virtual void poll() = 0;
 };
@@ -73,12 +89,15 @@ class CurlDownloader : public Downloader {
 public:
     CurlDownloader();
     ~CurlDownloader() override;
-    std::shared_ptr<Download> start(const std::string& url) override;
+    std::shared_ptr<Download> start(const std::string& url,
+                                    const DownloadOptions& options) override;
     void poll() override;
     long timeoutSeconds = 30;
 
-private:
     struct Impl;
+
+private:
+    static void fail(Download& d, std::string error);
     std::unique_ptr<Impl> impl_;
 };
 
@@ -127,7 +146,7 @@ public:
     }
     const std::vector<std::string>& openedLinks() const { return openedLinks_; }
 
-    std::shared_ptr<Download> download(const std::string& url);
+    std::shared_ptr<Download> download(const std::string& url, const DownloadOptions& options = {});
     void setDownloader(std::unique_ptr<Downloader> downloader) {
         downloader_ = std::move(downloader);
     }

@@ -114,9 +114,12 @@ void VideoPlayer::prepare() {
     }
     if (decoderFactory()) {
         decoder_ = decoderFactory()();
+        // A decoder that cannot read the file means it is no video we can show.
         if (decoder_ && !decoder_->open(url, error)) {
             logWarning("VideoPlayer: " + error);
             decoder_.reset();
+            if (errorReceived) errorReceived(*this, error);
+            return;
         }
     }
     prepared_ = true;

@@ -28,7 +28,14 @@ bool Assets::exists(std::string_view path, std::string_view extension) const {
 bool Assets::read(const std::filesystem::path& f, std::vector<std::uint8_t>& out) const {
     std::ifstream in(f, std::ios::binary);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the size the file has, rather than a byte at a time into a growing buffer.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(f, ec);
+    out.resize(ec ? 0 : static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.eof()) in.clear();
+    out.insert(out.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
@@ -147,14 +154,15 @@ Mesh* Assets::mesh(std::string_view name) {
 AudioClip* Assets::clip(std::string_view path) {
     return cached(clips_, path, [&]() -> std::unique_ptr<AudioClip> {
         const auto f = file(path, ".ogg");
-        std::vector<std::uint8_t> bytes;
-        if (!safePath(path) || !read(f, bytes)) {
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+        if (!safePath(path) || !read(f, *bytes)) {
             logError("Assets: cannot read sound \"" + shown(root_, f) + "\"");
             return nullptr;
         }
         auto c = std::make_unique<AudioClip>();
         std::string error;
-        if (!AudioClip::decodeOgg(bytes, *c, error)) {
+        // Decoded when a device first plays it (never, on the headless one).
+        if (!AudioClip::openOgg(std::move(bytes), *c, error)) {
             logError("Assets: " + shown(root_, f) + ": " + error);
             return nullptr;
         }

@@ -202,4 +202,43 @@ bool AudioClip::decodeOgg(const std::vector<std::uint8_t>& bytes, AudioClip& out
     return true;
 }
 
+bool AudioClip::openOgg(std::shared_ptr<const std::vector<std::uint8_t>> bytes, AudioClip& out,
+                        std::string& error) {
+    if (!bytes) bytes = std::make_shared<const std::vector<std::uint8_t>>();
+    OggStream stream;
+    if (!stream.open(bytes, error)) return false;
+    const auto maxFrames = static_cast<std::int64_t>(kMaxDecodedSeconds * stream.sampleRate());
+    if (stream.totalFrames() > maxFrames) {
+        error = "longer than " + std::to_string(static_cast<int>(kMaxDecodedSeconds)) + " seconds";
+        return false;
+    }
+    if (stream.totalFrames() <= 0) {
+        // No length to go by until it is decoded: decode it now, as decodeOgg would.
+        stream.close();
+        return decodeOgg(*bytes, out, error);
+    }
+    out.channels = stream.channels();
+    out.sampleRate = stream.sampleRate();
+    out.samples.clear();
+    out.headerFrames_ = stream.totalFrames();
+    out.decodeFailed_ = false;
+    out.encoded_ = std::move(bytes);
+    return true;
+}
+
+bool AudioClip::decodeNow(std::string& error) const {
+    if (!encoded_) return !decodeFailed_;
+    AudioClip whole;
+    const bool ok = decodeOgg(*encoded_, whole, error);
+    encoded_.reset();
+    if (ok && whole.channels == channels && whole.sampleRate == sampleRate) {
+        samples = std::move(whole.samples);
+        return true;
+    }
+    if (ok) error = "the stream changed its format after the header";
+    decodeFailed_ = true;
+    samples.clear();
+    return false;
+}
+
 } // namespace engine

@@ -56,19 +56,38 @@ public:
     // as it was on failure.
     static bool decodeOgg(const std::vector<std::uint8_t>& bytes, AudioClip& out,
                           std::string& error);
+    // Reads only the stream's header now and keeps the bytes: the samples are decoded the first
+    // time a device needs them (decodeNow), so loading costs no decoding and a device that only
+    // keeps time (headless) never decodes at all. False with `error` set, and `out` left as it
+    // was, for the same streams decodeOgg refuses by their header; a stream that does not tell
+    // its length is decoded at once.
+    static bool openOgg(std::shared_ptr<const std::vector<std::uint8_t>> bytes, AudioClip& out,
+                        std::string& error);
+    // Decodes a clip that openOgg left waiting, once. False with `error` set when the data turns
+    // out corrupt: the clip then holds no samples (and is silent) but keeps its length.
+    bool decodeNow(std::string& error) const;
+    // Samples still waiting in the encoded bytes.
+    bool pending() const { return encoded_ != nullptr; }
 
     std::string name; // file name without folder and extension ("03_Money")
     int channels = 1;
     int sampleRate = 44100;
-    std::vector<std::int16_t> samples; // interleaved
+    // Interleaved; filled by decodeNow for a clip that openOgg made.
+    mutable std::vector<std::int16_t> samples;
 
     std::int64_t frames() const {
+        if (encoded_ || decodeFailed_) return headerFrames_;
         return channels > 0 ? static_cast<std::int64_t>(samples.size()) / channels : 0;
     }
     // Seconds at pitch 1.
     double length() const {
         return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0;
     }
+
+private:
+    mutable std::shared_ptr<const std::vector<std::uint8_t>> encoded_; // until decoded
+    std::int64_t headerFrames_ = 0;     // the length the header gave, for a clip made by openOgg
+    mutable bool decodeFailed_ = false; // the waiting bytes proved corrupt
 };
 
 } // namespace engine

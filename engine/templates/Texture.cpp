@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <csetjmp>
 #include <cstdio>
@@ -79,35 +80,37 @@ void jpegFail(j_common_ptr info) {
 
 void jpegWarn(j_common_ptr, int) {} // recoverable faults in a picture are not worth a line
 
-// libjpeg reports errors by jumping out; nothing with a destructor lives between the jump's
-// setting and its landing, and the pixel buffer is sized before it.
-bool decodeJpegInto(const std::vector<std::uint8_t>& bytes, jpeg_decompress_struct& info,
-                    JpegError& err, std::vector<std::uint8_t>& rgb, int& width, int& height,
-                    std::string& error) {
+// libjpeg reports errors by jumping out of its calls. The two steps below hold nothing with a
+// destructor and touch no string between setting the jump and its landing; false means the
+// decompressor is destroyed and `err.message` says why.
+bool jpegReadHeader(const std::vector<std::uint8_t>& bytes, jpeg_decompress_struct& info,
+                    JpegError& err) {
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
-        error = std::string("JPEG: ") + err.message;
         return false;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    if (tooLarge(info.image_width, info.image_height, error)) {
+    return true;
+}
+
+// Into `rgb`, sized by the caller for the header's width × height × 3.
+bool jpegReadPixels(jpeg_decompress_struct& info, JpegError& err, std::uint8_t* rgb) {
+    if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    if (info.output_components != 3) {
+    if (info.output_components != 3 || info.output_width != info.image_width ||
+        info.output_height != info.image_height) {
+        std::snprintf(err.message, sizeof err.message, "unexpected colour layout");
         jpeg_destroy_decompress(&info);
-        error = "JPEG: unexpected colour layout";
         return false;
     }
-    width = static_cast<int>(info.output_width);
-    height = static_cast<int>(info.output_height);
-    rgb.resize(static_cast<std::size_t>(width) * height * 3);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = rgb.data() + static_cast<std::size_t>(info.output_scanline) * width * 3;
+        JSAMPROW row = rgb + static_cast<std::size_t>(info.output_scanline) * info.output_width * 3;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -122,8 +125,21 @@ bool decodeJpeg(const std::vector<std::uint8_t>& bytes, int& width, int& height,
     info.err = jpeg_std_error(&err.manager);
     err.manager.error_exit = jpegFail;
     err.manager.emit_message = jpegWarn;
-    std::vector<std::uint8_t> rgb;
-    if (!decodeJpegInto(bytes, info, err, rgb, width, height, error)) return false;
+    if (!jpegReadHeader(bytes, info, err)) {
+        error = std::string("JPEG: ") + err.message;
+        return false;
+    }
+    if (tooLarge(info.image_width, info.image_height, error)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    width = static_cast<int>(info.image_width);
+    height = static_cast<int>(info.image_height);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    if (!jpegReadPixels(info, err, rgb.data())) {
+        error = std::string("JPEG: ") + err.message;
+        return false;
+    }
     rgba.assign(static_cast<std::size_t>(width) * height * 4, 255);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* src = rgb.data() + static_cast<std::size_t>(height - 1 - y) * width * 3;
@@ -228,7 +244,15 @@ void Texture::setPixel(int x, int y, const Color& c) {
 
 void Texture::fill(const Color& c) {
     const std::uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
-    for (std::size_t i = 0; i < rgba_.size(); i += 4) std::copy(px, px + 4, &rgba_[i]);
+    if (rgba_.empty()) return;
+    // One pixel, then the filled part copied onto the rest, doubling: a few large copies
+    // instead of a loop over every pixel (a font atlas is four million bytes).
+    std::memcpy(rgba_.data(), px, 4);
+    for (std::size_t done = 4; done < rgba_.size();) {
+        const std::size_t n = std::min(done, rgba_.size() - done);
+        std::memcpy(rgba_.data() + done, rgba_.data(), n);
+        done += n;
+    }
 }
 
 void Texture::setPixels(const std::vector<Color>& pixels) {

@@ -271,3 +271,32 @@ TEST(OggDecoder, RefusesBrokenAndOverlongStreams) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OggDecoder, AClipOpenedForLaterKnowsItsLengthAndDecodesToTheSameSamples) {
+    const Bytes real = readResource("Sounds/03_Money.ogg");
+    AudioClip whole, later;
+    std::string error;
+    ASSERT_TRUE(AudioClip::decodeOgg(real, whole, error)) << error;
+    ASSERT_TRUE(AudioClip::openOgg(std::make_shared<const Bytes>(real), later, error)) << error;
+    EXPECT_TRUE(later.pending());
+    EXPECT_TRUE(later.samples.empty()) << "nothing decoded while loading";
+    EXPECT_EQ(later.frames(), whole.frames());
+    EXPECT_EQ(later.channels, whole.channels);
+    EXPECT_EQ(later.sampleRate, whole.sampleRate);
+    ASSERT_TRUE(later.decodeNow(error)) << error;
+    EXPECT_FALSE(later.pending());
+    EXPECT_EQ(later.samples, whole.samples);
+    EXPECT_TRUE(later.decodeNow(error)) << "once decoded, it stays so";
+
+    // What decodeOgg refuses by the header, openOgg refuses too, and leaves the clip alone.
+    AudioClip refused;
+    refused.samples = {1, 2};
+    EXPECT_FALSE(AudioClip::openOgg(
+        std::make_shared<const Bytes>(Bytes(real.begin(), real.begin() + 279)), refused, error));
+    EXPECT_FALSE(AudioClip::openOgg(nullptr, refused, error));
+    EXPECT_EQ(refused.samples.size(), 2u);
+}
+
+} // namespace

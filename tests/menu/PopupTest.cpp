@@ -226,7 +226,7 @@ TEST_F(PopupTest, EveryPopupTemplateBuildsCleanOnTheMenuLayerWithinItsDepthAndAT
         {PM::POPUP_ID_EARNED_STARS, "clPopupEarnedStars"},
         {PM::POPUP_ID_JUST_SPINNER, "clPopupNoButtons"},
         {PM::POPUP_ID_MISSION_REWARD, "clPopupMissionReward"},
-        {PM::POPUP_ID_NEWSFEED, ""},
+        {PM::POPUP_ID_NEWSFEED, "clPopupNewsfeed"},
     };
     ASSERT_EQ(popups->pPopupDefinitions.size(), std::size(kinds));
     for (const Kind& k : kinds) {

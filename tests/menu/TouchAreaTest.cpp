@@ -321,7 +321,9 @@ TEST_F(TouchAreaTest, TheStateSummaryTellsWhereEachButtonIsOnScreen) {
 
     h.scene().destroy(area->object());
     h.frame();
-    for (const auto& e : engine::StateSummary::instance().build(h.scene())["clMenuTouchComponent"])
+    // The summary is kept whole while its section is walked.
+    const nlohmann::json after = engine::StateSummary::instance().build(h.scene());
+    for (const auto& e : after["clMenuTouchComponent"])
         EXPECT_NE(e["name"], "PlayButton") << "a destroyed button leaves the list";
 }
 

@@ -1,5 +1,6 @@
 #include "PlayfieldTestFixture.h"
 #include "presentation/clAutoDestructParticleSystem.h"
+#include "presentation/clEffectPool.h"
 
 namespace playfield_testing {
 namespace {
@@ -99,6 +100,42 @@ TEST_F(PlayfieldTest, AFiredEffectGoesWhereItsSpaceSays) {
         case enWhere::Nothing:
             break;
         }
+    }
+}
+
+TEST_F(PlayfieldTest, AReusedEffectStartsWhereItsTemplatePutsItNotWhereItLastFired) {
+    playfield();
+    clMonoBase::pWarmUpDone = true; // the actors stay on and their effects run
+    engine::SceneObject& withFolder = instantiate("Game/Enemies/Enemy_A");
+    engine::SceneObject& bare =
+        instantiateText({{"name", "Bare"}, {"components", {{{"type", "clTestActor"}}}}});
+    withFolder.transform().setPosition(engine::Vec3(10, 0, 0));
+    auto* owner = withFolder.getComponent<clTestActor>();
+    auto* bareOwner = bare.getComponent<clTestActor>();
+    const std::string path = clEffectPool::Path("Burst");
+    struct stFiring {
+        const char* pWhat;
+        clTestActor* pOwner;
+        bool pLocal;
+    };
+    const stFiring before[] = {{"under an actor's folder", owner, true},
+                               {"in the playfield's folder", owner, false}};
+    for (const stFiring& f : before) {
+        SCOPED_TRACE(f.pWhat);
+        f.pOwner->mFireParticle("Burst", engine::Vec3(4, 5, 6),
+                                engine::quatFromEuler(engine::Vec3(0, 90, 0)), f.pLocal);
+        ASSERT_TRUE(h.runUntil([&] { return clEffectPool::Waiting(h.scene(), path) == 1; }, 2000))
+            << "the effect ends and waits in the pool";
+        bareOwner->mFireParticle("Burst", engine::Vec3(0.5f, 1, 2), true);
+        engine::SceneObject* fx = h.scene().find("Burst");
+        ASSERT_NE(fx, nullptr);
+        EXPECT_EQ(clEffectPool::Waiting(h.scene(), path), 0u) << "the waiting one was reused";
+        EXPECT_EQ(fx->transform().parent(), nullptr);
+        EXPECT_NEAR(glm::distance(fx->transform().position(), engine::Vec3(1, 2, 3)), 0.0f, 1e-5f)
+            << "where the template puts it";
+        EXPECT_NEAR(std::abs(glm::dot(fx->transform().rotation(), engine::Quat(1, 0, 0, 0))), 1.0f,
+                    1e-5f);
+        ASSERT_TRUE(h.runUntil([&] { return clEffectPool::Waiting(h.scene(), path) == 1; }, 2000));
     }
 }
 

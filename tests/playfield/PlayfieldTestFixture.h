@@ -124,6 +124,17 @@ public:
                    {"components",
                     {{{"type", "ParticleSystem"}, {"looping", true}, {"rate", 20}}}}}}}});
         mWrite("Particles/PAR_Plain", {{"name", "Plain"}, {"position", {1, 2, 3}}});
+        // A short burst that returns to the effect pool, placed by its template.
+        mWrite("Particles/PAR_Burst",
+               {{"name", "Burst"},
+                {"position", {1, 2, 3}},
+                {"components",
+                 {{{"type", "clAutoDestructParticleSystem"},
+                   {"particles", {{{"particleSystem", "@Emitter#ParticleSystem"}}}}}}},
+                {"children",
+                 {{{"name", "Emitter"},
+                   {"components",
+                    {{{"type", "ParticleSystem"}, {"duration", 0.1}, {"rate", 20}}}}}}}});
     }
     ~FixtureResources() {
         std::error_code ec;

@@ -329,6 +329,20 @@ TEST_F(ProfileTest, RatePromptComesAtTheTenthAndTwentiethCountOncePerLaunch) {
     }
 }
 
+TEST_F(ProfileTest, ACountAtTheLargestIntStaysThereAndEndsThePrompt) {
+    std::vector<std::uint8_t> bytes = distinctRecordBytes();
+    bytes[kEnabled] = 1;
+    bytes[kCount] = bytes[kCount + 1] = bytes[kCount + 2] = 0xFF;
+    bytes[kCount + 3] = 0x7F; // INT_MAX
+    writeFileBytes(bytes);
+    clProfileManager& m = start();
+    ASSERT_EQ(m.pData.pRate.pCount, INT_MAX);
+    EXPECT_FALSE(m.mGetRate());
+    EXPECT_EQ(m.pData.pRate.pCount, INT_MAX);
+    EXPECT_FALSE(m.pData.pRate.pEnabled) << "past 20 the prompt is off for good";
+    EXPECT_EQ(get32(fileBytes(), kCount), INT_MAX);
+}
+
 TEST_F(ProfileTest, OperationsThatSaveWriteTheWholeRecordAtOnce) {
     struct Case {
         const char* what;

@@ -186,7 +186,7 @@ TEST_F(SaveScenario, KilledAtRandomMomentsTheProfileIsNeverLostShortOrDefault) {
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
             ::dup2(null, 2);
-            ::execl(exe.c_str(), exe.c_str(), "--headless", "--autoplay", "--frames", "100000",
+            ::execl(exe.c_str(), exe.c_str(), "--headless", "--autoplay", "--frames", "100000000",
                     "--save-dir", saveArg.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <set>
@@ -58,6 +59,29 @@ TEST(StartupScenario, FirstStartWritesTheProfileAndSoundSwitchesAndReachesTheHan
         run(std::string(GYROLLA_EXE) + " --headless --frames 20 --save-dir " + save.string());
     EXPECT_NE(again.find("[exit 0]"), std::string::npos) << again;
     EXPECT_EQ(std::filesystem::file_size(save / "profiles.dat"), 92u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StartupScenario, TheSoakBotPlaysWithoutErrorsAndTheSameSeedPlaysTheSameGame) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("gyrolla-scenario-monkey-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::vector<nlohmann::json> states;
+    for (int i = 0; i < 2; ++i) {
+        const auto state = dir / ("state" + std::to_string(i) + ".json");
+        const std::string out =
+            run(std::string(GYROLLA_EXE) + " --headless --monkey 5 --frames 7200 --save-dir " +
+                (dir / ("save" + std::to_string(i))).string() + " --state " + state.string());
+        ASSERT_NE(out.find("[exit 0]"), std::string::npos) << out;
+        EXPECT_EQ(out.find("ERROR: "), std::string::npos) << out;
+        states.push_back(nlohmann::json::parse(std::ifstream(state)));
+        states.back()["clProfileManager"].erase("pFilePath"); // the one thing that differs
+    }
+    EXPECT_EQ(states[0]["frame"], 7200);
+    EXPECT_TRUE(states[0] == states[1]) << "the same seed plays the same game";
+    EXPECT_NE(states[0]["clGameData"]["pGame"]["pMode"], "Null") << "it pressed Play";
+    const std::string both = run(std::string(GYROLLA_EXE) + " --headless --monkey 5 --input x");
+    EXPECT_NE(both.find("[exit 2]"), std::string::npos) << both;
     std::filesystem::remove_all(dir);
 }
 

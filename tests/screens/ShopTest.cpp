@@ -403,6 +403,13 @@ TEST_F(Shop, ASecondGrabWhileOneWaitsIsRefusedAndAGrabWithoutAPivotStillHappens)
     EXPECT_FALSE(share.mPivotWasSetup());
 }
 
+TEST_F(Shop, TheStartSceneMakesThePurchaseManagerAndTheShareBuffer) {
+    EXPECT_TRUE(clGameRefs::pIAPManager) << "registered at start";
+    ASSERT_NE(clShareBuffer::GetInstance(), nullptr);
+    EXPECT_EQ(clShareBuffer::GetInstance()->mState(), clShareBuffer::eShareState::STATE_IDLE);
+    EXPECT_FALSE(clShareBuffer::GetInstance()->mPivotWasSetup()) << "its pivots hidden";
+}
+
 TEST(StoreScreenshots, NamesCountFromZeroOnePastNine) {
     struct Case {
         std::int32_t id;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/backend/headless/Harness.h"
@@ -62,6 +63,10 @@ TEST_F(SettingsTest, TheShippedFileSetsEveryKeyToAPlaceholder) {
     EXPECT_EQ(engine::LogCapture::instance().errors() + engine::LogCapture::instance().warnings(),
               0u);
     for (const Accessor& a : kStrings) {
+        if (std::string_view(a.key) == "newsfeedListUrl") {
+            EXPECT_TRUE(a.get().empty()) << "the newsfeed ships switched off";
+            continue;
+        }
         EXPECT_FALSE(a.get().empty()) << a.key;
         // No real address ships in the tree.
         if (a.address) {

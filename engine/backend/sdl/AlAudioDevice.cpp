@@ -72,7 +72,9 @@ int AlAudioDevice::voiceFor(AudioSource& source) {
 unsigned AlAudioDevice::bufferFor(const AudioClip& clip) {
     if (auto it = buffers_.find(&clip); it != buffers_.end()) return it->second;
     ALuint buffer = 0;
-    if (clip.channels == 1 || clip.channels == 2) {
+    std::string error;
+    if (!clip.decodeNow(error)) logError("AlAudioDevice: the clip \"" + clip.name + "\": " + error);
+    if ((clip.channels == 1 || clip.channels == 2) && !clip.samples.empty()) {
         alGenBuffers(1, &buffer);
         const ALenum format = clip.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
         alBufferData(buffer, format, clip.samples.data(),

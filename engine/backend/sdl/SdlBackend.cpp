@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/backend/sdl/AlAudioDevice.h"
+#include "engine/backend/sdl/FfmpegVideoDecoder.h"
 #include "engine/backend/sdl/FramePacer.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/InputTranslator.h"
@@ -20,6 +21,7 @@
 #include "engine/backend/sdl/ViewLayout.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/VideoPlayer.h"
 #include "engine/templates/Texture.h"
 
 namespace engine::sdl {
@@ -52,6 +54,8 @@ std::string_view keyName(SDL_Keycode key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
         return "Return";
+    case SDLK_F1:
+        return "F1";
     case SDLK_F11:
         return "F11";
     case SDLK_LEFT:
@@ -172,6 +176,7 @@ private:
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 
 SdlBackend::~SdlBackend() {
+    VideoPlayer::setDecoderFactory(nullptr);
     audio_.reset();
     renderer_.reset(); // its GL objects go while the context is still current
     for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
@@ -521,6 +526,8 @@ namespace engine {
 std::unique_ptr<Backend> createSdlBackend(const WindowOptions& options, std::string& error) {
     auto backend = std::make_unique<sdl::SdlBackend>();
     if (!backend->open(options, error)) return nullptr;
+    // Video players in this window get pictures.
+    VideoPlayer::setDecoderFactory([] { return std::make_unique<sdl::FfmpegVideoDecoder>(); });
     return backend;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "conductor/GameSetup.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -111,7 +113,7 @@ protected:
 };
 
 TEST_F(ShopPicturesTest, BallsInTheirColoursLockedOnesGreyThePopupAndThePictureToShare) {
-    run(330);
+    run(150); // loaded, handed over, and the main menu faded in
     clProfileManager& profile = *clGameRefs::pProfileManager;
     clProfileManagerDefs::stShop shop = profile.mGetShopData();
     for (std::int32_t b : {2, 3, 5, 8, 13, 21}) shop.pProduct[static_cast<std::size_t>(b)] = true;
@@ -121,7 +123,7 @@ TEST_F(ShopPicturesTest, BallsInTheirColoursLockedOnesGreyThePopupAndThePictureT
     clMenuManager::GetInstance()->RequestMenuIndex(clMenuManager::SUB_IDX_SHOP);
 
     // The player's violet ball in the middle, its gold halo, the gem count at the top right.
-    const engine::Texture start = picture("start", 120);
+    const engine::Texture start = picture("start", 90);
     clSubShop* s = clSubShop::GetInstance();
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->swipeControl->GetActiveIndex(), 3);
@@ -142,7 +144,7 @@ TEST_F(ShopPicturesTest, BallsInTheirColoursLockedOnesGreyThePopupAndThePictureT
     run(1, nullptr, {touch(engine::InputEventType::TouchUp, from + Vec2(-192, 0))});
 
     // At rest on the locked ball 4: grey, with its price.
-    run(120);
+    run(80);
     ASSERT_EQ(s->swipeControl->GetActiveIndex(), 4);
     const engine::Texture locked = picture("locked", 2);
     EXPECT_LT(spread(at(locked, 384, 602)), 0.15f) << "grey";
@@ -150,7 +152,7 @@ TEST_F(ShopPicturesTest, BallsInTheirColoursLockedOnesGreyThePopupAndThePictureT
 
     // Bought by its price: the popup with the ball dropped in, in its own colours.
     tapOn(*s->mProduct(4)->blockItem.touchComponent);
-    const engine::Texture unlock = picture("unlock", 70);
+    const engine::Texture unlock = picture("unlock", 60);
     ASSERT_EQ(clMenuManager::GetInstance()->pPopupManager->OpenPopupCount(), 1u);
     EXPECT_GT(spread(at(unlock, 384, 562)), 0.2f) << "ball 4 in colour on the card";
     EXPECT_GT(at(unlock, 384, 230).r, 0.9f) << "the card's white below the buttons";
