@@ -147,7 +147,8 @@ void clAdManager::onFrame() {
 }
 
 void clAdManager::onGui(engine::Gui& aGui) {
-    if (!pAds) return;
+    // The splash is alone on the screen while the game loads; the banner comes with the menu.
+    if (!pAds || clGameRefs::pLoader) return;
     pAds->mDraw(aGui);
     pConsent->mDraw(aGui);
 }
