@@ -52,7 +52,10 @@ const char* usageText() {
                           SECONDS down|move|up [FINGER] X Y, SECONDS tap X Y,
                           SECONDS key NAME, # comments; pixels from the bottom left
   --record FILE         record everything the run reads from outside
-  --replay FILE         replay a recording
+  --replay FILE         replay a recording (in a fresh folder holding the files it
+                        recorded, or in --save-dir)
+  --verify FILE         replay a leaderboard entry's recording headless and check that it
+                        makes the entry's score
   --state FILE          write a JSON summary of the game's state at exit
   --screenshot FILE     save the last frame as PNG (headless too, drawn off screen
                         by the software OpenGL driver)
@@ -66,6 +69,7 @@ const char* usageText() {
   --fullscreen          start in fullscreen (F11 toggles)
   --autoplay            press Play whenever the main menu waits, and the tutorial's OK
                         as soon as it shows (demos, tests, benchmarks)
+  --no-ads              no banner, interstitial or rewarded video
   --dev                 a developers' game: F1 opens and closes the developer console
   --help, --version
 )";
@@ -97,6 +101,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             c.fullscreen = true;
         else if (a == "--autoplay")
             c.autoplay = true;
+        else if (a == "--no-ads")
+            c.noAds = true;
         else if (a == "--dev")
             c.dev = true;
         else if (a == "--frames") {
@@ -130,6 +136,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
             if (!value(c.recordFile)) return false;
         } else if (a == "--replay") {
             if (!value(c.replayFile)) return false;
+        } else if (a == "--verify") {
+            if (!value(c.verifyFile)) return false;
         } else if (a == "--state") {
             if (!value(c.stateFile)) return false;
         } else if (a == "--screenshot") {
@@ -161,5 +169,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
         return error = "--simulate draws nothing: a --screenshot needs a drawn run", false;
     if (!c.recordFile.empty() && !c.replayFile.empty())
         return error = "--record and --replay do not go together", false;
+    if (!c.verifyFile.empty() && (!c.recordFile.empty() || !c.replayFile.empty()))
+        return error = "--verify goes with neither --record nor --replay", false;
     return true;
 }

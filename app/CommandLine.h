@@ -17,9 +17,11 @@ struct CommandLine {
     std::string saveDir;
     engine::PlatformKind platform = engine::PlatformKind::Desktop;
     std::string inputFile, recordFile, replayFile, stateFile, screenshotFile;
-    std::string resources; // the resource folder (default: the one built with)
+    std::string verifyFile; // a leaderboard entry's recording to replay and check
+    std::string resources;  // the resource folder (default: the one built with)
     bool mute = false, fullscreen = false;
     bool autoplay = false; // press Play whenever the main menu waits
+    bool noAds = false;    // no banner, interstitial or video in this launch
     bool dev = false;      // a developers' game: the console key works
     std::optional<std::int64_t> startTicks;
     std::uint32_t seed = 12345;

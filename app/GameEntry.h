@@ -6,4 +6,5 @@ class Runtime;
 }
 
 // `dev`: a developers' game, whose console key works; a player's game never reaches the console.
-bool startGame(engine::Runtime& runtime, bool autoplay, bool dev = false);
+// `noAds`: no banner, interstitial or video in this launch.
+bool startGame(engine::Runtime& runtime, bool autoplay, bool dev = false, bool noAds = false);

@@ -25,6 +25,8 @@
 #include "presentation/clMainCamera.h"
 #include "presentation/clScreenFader.h"
 #include "profile/clProfileManager.h"
+#include "services/clAdManager.h"
+#include "services/clGameCenter.h"
 #include "sound/clSoundManager.h"
 
 // The state summary names each state as the code does.
@@ -299,6 +301,7 @@ void clGameManager::mEventPlayerGameOver() {
         profile->mSetScore(clGameData::pProperties.pScore);
         profile->mSaveData();
     }
+    mGameCenterPostScore();
     pDelayCounter = 0;
     pPrgCtrl = enPrgCtrl::GameOver;
 }
@@ -525,7 +528,7 @@ void clGameManager::mChangePlayer() {
     if (mHolds(clGameRefs::pEngine)) mEnginePlayerMaterials();
 }
 
-// [SECTION] Calls into parts not yet in the build
+// [SECTION] Calls into other parts
 // Each body does what it can without its part; the comment names the call that goes in when the
 // part lands.
 
@@ -556,6 +559,11 @@ std::int32_t clGameManager::mMenuActiveIndex() const {
     return menu ? menu->activeSubMenuIndex : clMenuManager::SUB_IDX_NONE;
 }
 
+void clGameManager::mGameCenterPostScore() {
+    if (pTutorial) return; // the tutorial's run is no score
+    clGameCenterWrapper::pInstance().mReportScore(clGameData::pProperties.pScore, "");
+}
+
 void clGameManager::mMissionPrepareNewRun() {
     clMissionSystem::PrepareMissionSlotForNewRun();
 }
@@ -569,17 +577,17 @@ void clGameManager::mMissionEvaluate() {
 }
 
 void clGameManager::mAdEvaluate() {
-    // clGameRefs::pAdManager->mAvaliate(), which decides pRequest.pInterstitial
+    if (clAdManager* ads = clGameRefs::pAdManager.get()) ads->mAvaliate();
 }
 
 bool clGameManager::mAdInterstitialDue() const {
-    // clGameRefs::pAdManager->pRequest.pInterstitial && clGameRefs::pAdManager->
-    // mIsInterstitialLoaded(); without the ad manager no interstitial is ever due.
-    return false;
+    // Without the ad manager no interstitial is ever due.
+    const clAdManager* ads = clGameRefs::pAdManager.get();
+    return ads && ads->mRequest().pInterstitial && ads->mIsInterstitialLoaded();
 }
 
 void clGameManager::mAdShowInterstitial() {
-    // clGameRefs::pAdManager->mShowInterstitial()
+    if (clAdManager* ads = clGameRefs::pAdManager.get()) ads->mShowInterstitial();
 }
 
 void clGameManager::mPopupDismiss(std::int32_t aID) {

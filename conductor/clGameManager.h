@@ -56,7 +56,8 @@ public:
     void mHoldersDestroy();
     void mHoldersEnabled(bool aEnable) { (void)aEnable; }
     void mIdle() {}
-    void mGameCenterPostScore() {}
+    // The run's score, its recording and the achievements' progress to the leaderboard.
+    void mGameCenterPostScore();
     void mPlayGame();
     void mSetPause(bool aPaused);
 

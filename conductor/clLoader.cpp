@@ -16,6 +16,7 @@
 #include "presentation/clEffectPool.h"
 #include "presentation/clScreenFader.h"
 #include "profile/clProfileManager.h"
+#include "services/clAdManager.h"
 #include "services/clNewsManager.h"
 #include "services/clSettings.h"
 #include "sound/clSoundManager.h"
@@ -169,7 +170,9 @@ engine::SceneObject* clLoader::mCreateManager(std::string_view aPath, std::strin
 }
 
 void clLoader::mCreateAdManager() {
-    mCreateManager("Managers/AdManager", clGameDefs::cPREFAB_MANAGER_AD_NAME);
+    if (engine::SceneObject* o =
+            mCreateManager("Managers/AdManager", clGameDefs::cPREFAB_MANAGER_AD_NAME))
+        clGameRefs::pAdManager = engine::Ref<clAdManager>(o->getComponent<clAdManager>());
 }
 
 void clLoader::mCreateSoundManager() {

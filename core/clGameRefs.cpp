@@ -1,5 +1,8 @@
 #include "core/clGameRefs.h"
 
+#include "menu/clMenuTouchComponent.h"
+#include "services/clGameCenter.h"
+
 void clGameRefs::mClear() {
     pMainCamera.reset();
     pMenuCamera.reset();
@@ -15,4 +18,7 @@ void clGameRefs::mClear() {
     pNewsManager.reset();
     pEngine.reset();
     pHUD.reset();
+    // The singletons that belong to one launch.
+    clGameCenter::mReset();
+    clMenuTouchComponent::sOverlays = 0;
 }

@@ -124,7 +124,7 @@ bool clMenuTouchComponent::ScreenRect(engine::Rect& out) const {
 
 void clMenuTouchComponent::onFrame() {
     // A finger that holds the shop's carousel must not press the buttons it passes over.
-    if (!isInputEnabled || clSwipeControl::SwipeControlHasInputLock()) return;
+    if (!isInputEnabled || clSwipeControl::SwipeControlHasInputLock() || sOverlays != 0) return;
 
     const engine::Input& input = scene().input();
     const bool desktop = input.deviceKind() == engine::DeviceKind::Desktop;

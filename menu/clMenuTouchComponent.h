@@ -42,6 +42,10 @@ public:
     void onFrame() override;
     void onDestroy() override;
 
+    // Full-screen overlays of our own that take every touch while they are up, one bit each
+    // (an ad or the consent form, the leaderboard): no button under them answers.
+    static constexpr std::uint32_t cOVERLAY_ADS = 1, cOVERLAY_LEADERBOARD = 2;
+    static inline std::uint32_t sOverlays = 0;
     static inline const std::string HASHTABLE_STR = "dataStr";
     static inline const std::string HASHTABLE_STR2 = "dataStr2";
 

@@ -29,7 +29,9 @@
 #include "profile/clProfileManager.h"
 #include "screens/clKRVMission.h"
 #include "screens/clSubShop.h"
+#include "services/clAdManager.h"
 #include "services/clAndroidTools.h"
+#include "services/clGameCenter.h"
 #include "services/clSettings.h"
 
 // [SECTION] Launch-long state
@@ -110,7 +112,6 @@ void clSubGameOver::mResetLaunchState() {
     nextGiftTime = 0;
     hasInitializedGiftTimeInFirstRun = false;
     currentFreeGiftTurn = 0;
-    sLeaderboardReported = false;
 }
 
 double clSubGameOver::mNow() const {
@@ -273,9 +274,9 @@ void clSubGameOver::mShowOffer(const engine::Ref<engine::SceneObject>& aOffer, b
 }
 
 bool clSubGameOver::mVideoRewardReady() const {
-    // The ad manager answers whether it requests rewarded videos and has one loaded; a game
-    // without one never offers the video.
-    return false;
+    // A game without the ad manager never offers the video.
+    const clAdManager* ads = clGameRefs::pAdManager.get();
+    return ads && ads->mRequest().pVideoReward && ads->mIsVideoRewardLoaded();
 }
 
 void clSubGameOver::EvaluateFreeCoinsOpportunity() {
@@ -417,10 +418,7 @@ void clSubGameOver::NTF_GO_SHOP_BTN(const clNotification& n) {
 void clSubGameOver::NTF_GAME_CENTER(const clNotification& n) {
     (void)n;
     currentState = STATE_IDLE;
-    if (!sLeaderboardReported) {
-        sLeaderboardReported = true;
-        engine::log("clSubGameOver: there is no leaderboard in this build yet");
-    }
+    clGameCenterWrapper::pInstance().mShowLeaderboard();
 }
 
 void clSubGameOver::NTF_SOCIAL_SHARE_DEFAULT(const clNotification& n) {
@@ -472,14 +470,15 @@ void clSubGameOver::NTF_GIFT_BTN(const clNotification& n) {
 
 void clSubGameOver::NTF_FREE_COINS_BTN(const clNotification& n) {
     (void)n;
-    if (!clAndroidTools::mIsConnected()) {
+    clAdManager* ads = clGameRefs::pAdManager.get();
+    // House videos are in the game; only a network's videos need the connection.
+    if (!ads || (ads->mNeedsNetwork() && !clAndroidTools::mIsConnected())) {
         mNoticePopup(clLocStrings::cLST_POPUP_TITLE_ERROR);
         return;
     }
     currentState = STATE_IDLE;
     HideFreeCoinsVideoAd();
-    // The ad manager shows the video here once it is in the game; until then the offer never
-    // comes up (mVideoRewardReady).
+    ads->mShowVideoReward();
 }
 
 void clSubGameOver::NTF_VIDEO_REWARD_SHOWN(const clNotification& n) {

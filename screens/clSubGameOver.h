@@ -207,5 +207,4 @@ private:
         {"NTF_REEVALUATE_CHAR_UNLOCK", &clSubGameOver::NTF_REEVALUATE_CHAR_UNLOCK},
     };
     std::vector<engine::Ref<engine::SceneObject>> pButtonObjects; // as the template names them
-    static inline bool sLeaderboardReported = false; // the missing leaderboard logged once
 };

@@ -25,6 +25,7 @@
 #include "presentation/clMenuCamera.h"
 #include "profile/clLocStrings.h"
 #include "profile/clProfileManager.h"
+#include "services/clGameCenter.h"
 #include "services/clSettings.h"
 #include "sound/clSoundManager.h"
 
@@ -156,6 +157,11 @@ void clSubMain::NTF_BTN_OPTIONS(const clNotification& n) {
     (void)n;
     if (clMenuManager* menu = clMenuManager::GetInstance())
         menu->RequestMenuIndex(clMenuManager::SUB_IDX_OPTIONS);
+}
+
+void clSubMain::NTF_BTN_GAME_CENTER(const clNotification& n) {
+    (void)n;
+    clGameCenterWrapper::pInstance().mShowLeaderboard();
 }
 
 void clSubMain::NTF_BTN_RATE_APP(const clNotification& n) {

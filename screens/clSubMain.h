@@ -54,6 +54,7 @@ public:
     void NTF_BTN_PLAY(const clNotification& n);
     void NTF_BTN_SHOP(const clNotification& n);
     void NTF_BTN_OPTIONS(const clNotification& n);
+    void NTF_BTN_GAME_CENTER(const clNotification& n);
     // Reached only if a rate button and its registration are added to the menu.
     void NTF_BTN_RATE_APP(const clNotification& n);
     bool mNotify(const clNotification& n) override { return mDispatch(*this, n, cHandlers); }
@@ -83,10 +84,11 @@ private:
         {"NTF_BTN_SHOP", &clSubMain::NTF_BTN_SHOP},
         {"NTF_BTN_OPTIONS", &clSubMain::NTF_BTN_OPTIONS},
         {"NTF_BTN_RATE_APP", &clSubMain::NTF_BTN_RATE_APP},
+        {"NTF_BTN_GAME_CENTER", &clSubMain::NTF_BTN_GAME_CENTER},
     };
     // Observed while the main menu is the active screen, in this order.
     static constexpr std::string_view cOBSERVED[] = {"NTF_BTN_PLAY", "NTF_BTN_SHOP",
-                                                     "NTF_BTN_OPTIONS"};
+                                                     "NTF_BTN_OPTIONS", "NTF_BTN_GAME_CENTER"};
 
     // The menu's music, looped, whenever music is switched on; a run's start fades it out.
     void mPlayMenuMusic();

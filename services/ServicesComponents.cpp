@@ -5,8 +5,10 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/templates/ComponentRegistry.h"
+#include "services/clAdManager.h"
 #include "services/clAndroidTools.h"
 #include "services/clDesktopPlugin.h"
+#include "services/clGameCenter.h"
 #include "services/clIAPManager.h"
 #include "services/clNewsManager.h"
 #include "services/clNewsfeed.h"
@@ -14,6 +16,9 @@
 
 void registerServicesComponents(engine::ComponentRegistry& aRegistry) {
     aRegistry.add<clIAPManager>("clIAPManager");
+    aRegistry.add<clAdManager>("clAdManager");
+    aRegistry.add<clAdsCover>("clAdsCover");
+    aRegistry.add<clLeaderboardView>("clLeaderboardView");
     aRegistry.add<clNewsManager>("clNewsManager");
     aRegistry.add<clNewsfeed>("clNewsfeed");
     aRegistry.add<clPopupNewsfeed>("clPopupNewsfeed");

@@ -59,9 +59,11 @@ bool clSettings::mApply(const std::filesystem::path& aFile, bool aRequired, stVa
         {"nativePluginClass",    &stValues::pNativePluginClass},
         {"playerActivityClass",  &stValues::pPlayerActivityClass},
         {"rightsNotice",         &stValues::pRightsNotice},
+        {"ads",                  &stValues::pAds},
+        {"consent",              &stValues::pConsent},
     };
     // clang-format on
-    static_assert(std::size(cSTRING_KEYS) == 16);
+    static_assert(std::size(cSTRING_KEYS) == 18);
     static constexpr const char* cLIST_KEY = "suppressBannerAppIds";
 
     if (!aRequired && !engine::Platform::fileExists(aFile)) return false;

@@ -17,6 +17,8 @@
 //   nativePluginClass    the class of the maker's native plugin on Android
 //   playerActivityClass  the app shell's activity class holding the current activity
 //   rightsNotice         the options screen's rights-and-version notice
+//   ads                  "on" (house ads on the desktop) or "off" (no ads at all)
+//   consent              "not-required", or "ask" to show the consent screen until answered
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -49,6 +51,8 @@ public:
     static const std::string& mNativePluginClass() { return pValues.pNativePluginClass; }
     static const std::string& mPlayerActivityClass() { return pValues.pPlayerActivityClass; }
     static const std::string& mRightsNotice() { return pValues.pRightsNotice; }
+    static const std::string& mAds() { return pValues.pAds; }
+    static const std::string& mConsent() { return pValues.pConsent; }
 
 private:
     struct stValues {
@@ -69,6 +73,8 @@ private:
         std::string pNativePluginClass;
         std::string pPlayerActivityClass;
         std::string pRightsNotice;
+        std::string pAds;
+        std::string pConsent;
     };
     // Lays one file's keys over aInto; false (and aInto untouched) when the file is unusable.
     static bool mApply(const std::filesystem::path& aFile, bool aRequired, stValues& aInto);

@@ -7,13 +7,76 @@
 
 namespace engine {
 
-bool RecordingWriter::open(const std::string& path) {
+namespace {
+
+constexpr const char* kHex = "0123456789abcdef";
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool plainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string::npos;
+}
+
+} // namespace
+
+bool readRecordingHeader(const std::string& path, RecordingHeader& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) return error = "cannot read \"" + path + "\"", false;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string where = path + ":" + std::to_string(number) + ": ";
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("frame ", 0) == 0) return true;
+        const auto space1 = line.find(' ');
+        const auto space2 = space1 == std::string::npos ? space1 : line.find(' ', space1 + 1);
+        if (space2 == std::string::npos) return error = where + "broken header line", false;
+        const std::string verb = line.substr(0, space1);
+        const std::string key = line.substr(space1 + 1, space2 - space1 - 1);
+        const std::string value = line.substr(space2 + 1);
+        if (verb == "meta") {
+            out.meta[key] = value;
+        } else if (verb == "file") {
+            if (!plainName(key)) return error = where + "a file name with a path", false;
+            if (value.size() % 2) return error = where + "a file of odd hex length", false;
+            std::vector<std::uint8_t> bytes(value.size() / 2);
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                const int hi = hexDigit(value[2 * i]), lo = hexDigit(value[2 * i + 1]);
+                if (hi < 0 || lo < 0) return error = where + "a file that is not hex", false;
+                bytes[i] = static_cast<std::uint8_t>(hi << 4 | lo);
+            }
+            out.files[key] = std::move(bytes);
+        } else {
+            return error = where + "unknown header line \"" + verb + "\"", false;
+        }
+    }
+    return error = path + ": no frames", false;
+}
+
+bool RecordingWriter::open(const std::string& path, const RecordingHeader& header) {
     out_.open(path, std::ios::trunc);
     if (!out_) {
         logError("Recording: cannot write \"" + path + "\"");
         return false;
     }
-    out_ << "# gyrolla recording 1\n";
+    out_ << "# gyrolla recording 2\n";
+    for (const auto& [key, value] : header.meta) out_ << "meta " << key << " " << value << "\n";
+    for (const auto& [name, bytes] : header.files) {
+        if (!plainName(name)) continue;
+        std::string hex;
+        hex.reserve(bytes.size() * 2);
+        for (std::uint8_t b : bytes) {
+            hex += kHex[b >> 4];
+            hex += kHex[b & 15];
+        }
+        out_ << "file " << name << " " << hex << "\n";
+    }
     return true;
 }
 
@@ -84,6 +147,7 @@ bool RecordingReader::next(FrameInput& in) {
     while (std::getline(in_, line)) {
         ++line_;
         if (line.empty() || line[0] == '#') continue;
+        if (!haveFrame && (line.rfind("meta ", 0) == 0 || line.rfind("file ", 0) == 0)) continue;
         if (line.rfind("frame ", 0) == 0) {
             if (haveFrame) {
                 pending_ = line;

@@ -11,7 +11,7 @@ FrameStepper::FrameStepper(Backend& backend, Runtime& runtime, const RunOptions&
     in_.events.reserve(64);
     if (!options.recordPath.empty()) {
         recorder_ = std::make_unique<RecordingWriter>();
-        recording_ = recorder_->open(options.recordPath);
+        recording_ = recorder_->open(options.recordPath, options.recordHeader);
     }
     if (!options.replayPath.empty()) {
         replay_ = std::make_unique<RecordingReader>();

@@ -3,11 +3,11 @@
 // limit, a quit request, or the end of a replay.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
-#include <memory>
-
 #include "engine/input/InputScript.h"
+#include "engine/runtime/Recording.h"
 #include "engine/scene/FrameInput.h"
 
 namespace engine {
@@ -21,6 +21,7 @@ struct RunOptions {
     std::int64_t maxFrames = -1;   // -1: until quit
     InputScript* script = nullptr; // events added on top of the backend's, by unscaled time
     std::string recordPath;        // write everything read from outside here
+    RecordingHeader recordHeader;  // what the recording holds before its first frame
     std::string replayPath;        // read the frames from here instead of the backend
     // Called after every frame (the app takes its screenshot after the last one).
     std::function<void(Runtime&)> afterFrame;

@@ -20,6 +20,7 @@
 #include "engine/scene/SceneObject.h"
 #include "presentation/clMainCamera.h"
 #include "profile/clProfileManager.h"
+#include "services/clAdManager.h"
 #include "sound/clSoundManager.h"
 #include "tests/support/GameBoot.h"
 
@@ -36,7 +37,12 @@ protected:
     explicit GameManagerTest(engine::HarnessOptions aOptions = {})
         : pOptions(std::move(aOptions)) {}
 
-    void SetUp() override { boot(); }
+    // These follow the flow without ads; the ad flow at game over has tests of its own.
+    void SetUp() override {
+        clAdManager::sAdsOff = true;
+        boot();
+    }
+    void TearDown() override { clAdManager::sAdsOff = false; }
 
     // A fresh process: a new harness with an empty save folder, booted to the main menu.
     void boot() {

@@ -12,6 +12,46 @@ using namespace engine;
 
 namespace {
 
+TEST(Recording, TheHeaderKeepsTheOptionsAndFilesAndRefusesPathsAndBrokenLines) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "gyrolla-rec-header.txt").string();
+    RecordingHeader h;
+    h.meta = {{"autoplay", "1"}, {"size", "720x1280"}};
+    h.files = {{"profiles.dat", {0, 1, 0xff, 0x7f}}, {"empty.dat", {}}};
+    {
+        RecordingWriter w;
+        ASSERT_TRUE(w.open(path, h));
+        w.write(FrameInput{});
+    }
+    RecordingHeader got;
+    std::string error;
+    ASSERT_TRUE(readRecordingHeader(path, got, error)) << error;
+    EXPECT_EQ(got.meta, h.meta);
+    EXPECT_EQ(got.files, h.files);
+    RecordingReader r;
+    ASSERT_TRUE(r.open(path));
+    FrameInput f;
+    EXPECT_TRUE(r.next(f)) << "the frames read past the header";
+
+    struct Case {
+        const char* text;
+        const char* why;
+    };
+    const Case bad[] = {{"file ../profiles.dat 00\nframe 0 0 1 1\n", "path"},
+                        {"file a/b 00\nframe 0 0 1 1\n", "path"},
+                        {"file a.dat 0g\nframe 0 0 1 1\n", "not hex"},
+                        {"file a.dat 012\nframe 0 0 1 1\n", "odd"},
+                        {"bogus x y\nframe 0 0 1 1\n", "unknown"},
+                        {"meta autoplay 1\n", "no frames"}};
+    for (const Case& c : bad) {
+        std::ofstream(path) << "# gyrolla recording 2\n" << c.text;
+        RecordingHeader out;
+        EXPECT_FALSE(readRecordingHeader(path, out, error)) << c.text;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(Recording, FramesReadBackToTheSameBits) {
     const std::string path =
         (std::filesystem::temp_directory_path() / "gyrolla-rec-test.txt").string();

@@ -65,7 +65,8 @@ TEST(ResultsScenario, TheFirstStartEndsInResultsWithItsGiftAndLeadsIntoTheNextRu
     GameRun game("first-results");
     // The tutorial run, "Got it", and the normal run that follows, left to the traffic.
     const std::string run = tap(3, cAT_PLAY) + tap(7, cAT_GOT_IT);
-    const Outcome results = game.play(run, 1260);
+    // Without ads: the interstitial that the first game over brings has tests of its own.
+    const Outcome results = game.play(run, 1260, "--no-ads");
     ASSERT_EQ(results.state["log"]["errors"], 0) << results.log;
     ASSERT_EQ(screenClass(results), "clSubGameOver") << results.log;
     const nlohmann::json& shown = screen(results)["state"];
@@ -80,7 +81,7 @@ TEST(ResultsScenario, TheFirstStartEndsInResultsWithItsGiftAndLeadsIntoTheNextRu
                               tap(26, cAT_RESTART) + tap(30, cAT_PLAY);
     // Each start is a new launch on the same files: the first launch's gift is owed once.
     std::filesystem::remove_all(game.save());
-    const Outcome next = game.play(after, 1920);
+    const Outcome next = game.play(after, 1920, "--no-ads");
     ASSERT_EQ(next.state["log"]["errors"], 0) << next.log;
     EXPECT_EQ(gemsInFile(game.save()), banked + 100);
     EXPECT_EQ(next.state["clGameManager"]["pPrgCtrl"], "Play");
@@ -90,7 +91,7 @@ TEST(ResultsScenario, TheFirstStartEndsInResultsWithItsGiftAndLeadsIntoTheNextRu
 
 // The headless clock's start fixes the missions' order: at this start "play 5 times" comes
 // first. The first run after start-up never counts, so the sixth run completes it.
-constexpr const char* cSTART_PLAY_FIVE_FIRST = "--start-time 638700001060000000";
+constexpr const char* cSTART_PLAY_FIVE_FIRST = "--start-time 638700001060000000 --no-ads";
 
 TEST(ResultsScenario, AMissionCompletedInARunShowsItsBannerAndCollectPaysTwentyFive) {
     GameRun game("mission");

@@ -112,7 +112,8 @@ TEST(ShopScenario, TheResultsUnlockOfferLeadsToTheFirstBallForSale) {
     GameRun game("shop-offer");
     writeProfile(game.save(), 250, 0, {0, 2, 3});
     // A run left to the traffic, its results with the offer, and the offer taken.
-    const Outcome shop = game.play(tap(3, cAT_PLAY) + tap(16.5, cAT_OFFER), 1320);
+    // Without ads: the first game over's interstitial would come before the results.
+    const Outcome shop = game.play(tap(3, cAT_PLAY) + tap(16.5, cAT_OFFER), 1320, "--no-ads");
     ASSERT_EQ(shop.state["log"]["errors"], 0) << shop.log;
     ASSERT_EQ(screen(shop)["class"], "clSubShop");
     EXPECT_EQ(screen(shop)["state"]["centredBlock"], 4)

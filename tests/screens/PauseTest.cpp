@@ -4,11 +4,21 @@
 #include "core/clGameData.h"
 #include "core/clNotificationCenter.h"
 #include "engine/scene/Scene.h"
+#include "services/clAdManager.h"
 
 namespace {
 
 class Pause : public ScreenGame {
 protected:
+    // Without ads: the interstitial of the first game over has tests of its own.
+    void SetUp() override {
+        clAdManager::sAdsOff = true;
+        ScreenGame::SetUp();
+    }
+    void TearDown() override {
+        ScreenGame::TearDown();
+        clAdManager::sAdsOff = false;
+    }
     // A run under the player's control: the tutorial when aTutorial, else a normal one.
     void play(bool aTutorial) {
         profile().mSetTutorial(aTutorial);

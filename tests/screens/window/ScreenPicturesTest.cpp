@@ -127,15 +127,15 @@ TEST_F(ScreenPicturesTest, MainMenuOptionsCardAndAPopupAreWhereTheLayoutPutsThem
         orange = c.r > 0.9f && c.g > 0.45f && c.g < 0.85f && c.b < 0.35f;
     }
     EXPECT_TRUE(orange) << "the title's letters";
-    const Color shop = at(menu, 134, 140);
+    const Color shop = at(menu, 134, 165);
     EXPECT_GT(shop.r, 0.8f);
     EXPECT_LT(shop.b, 0.4f) << "gold";
-    EXPECT_GT(brightness(at(menu, 600, 140)), 0.8f) << "the light options button";
+    EXPECT_GT(brightness(at(menu, 600, 165)), 0.8f) << "the light options button";
 
     clMenuManager::GetInstance()->RequestMenuIndex(clMenuManager::SUB_IDX_OPTIONS);
     const engine::Texture options = picture("options", 90);
     EXPECT_GT(brightness(at(options, 384, 620)), 0.9f) << "the white card";
-    EXPECT_LT(brightness(at(options, 30, 30)), brightness(at(menu, 30, 30)) * 0.7f)
+    EXPECT_LT(brightness(at(options, 30, 300)), brightness(at(menu, 30, 300)) * 0.7f)
         << "the field dimmed behind it";
     const Color sound = at(options, 297, 690);
     EXPECT_GT(sound.b, sound.r + 0.2f) << "the blue sound button";

@@ -1,0 +1,322 @@
+#include "services/clDesktopAds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/Scene.h"
+#include "engine/templates/TemplateReader.h"
+
+namespace {
+
+constexpr int cDEPTH = -50; // over the menus and their popups
+constexpr float cTIP_SECONDS = 8.0f;
+
+// The tap of this frame: a finger that came down, or the left mouse button.
+bool tappedAt(engine::Scene& aScene, const engine::Rect& aRect) {
+    if (aRect.width <= 0) return false;
+    const engine::Input& in = aScene.input();
+    for (const engine::Touch& t : in.touches())
+        if (t.phase == engine::TouchPhase::Began && aRect.contains(t.position)) return true;
+    return in.mouseButtonDown(0) && aRect.contains(in.mousePosition());
+}
+
+void button(engine::Gui& aGui, const engine::Rect& aRect, const std::string& aText,
+            const engine::Color& aFill, const engine::Color& aInk) {
+    aGui.drawRect({aRect.x + 4, aRect.y - 6, aRect.width, aRect.height}, {0, 0, 0, 0.35f});
+    aGui.drawRect(aRect, aFill);
+    aGui.label(aRect, aText, aRect.height * 0.46f, aInk);
+}
+
+} // namespace
+
+// [SECTION] Looks
+
+void stHouseLooks::mRead(engine::TemplateReader& r) {
+    pBackdrop = r.color("backdrop", pBackdrop);
+    pPanel = r.color("panel", pPanel);
+    pAccent = r.color("accent", pAccent);
+    pText = r.color("text", pText);
+    pDim = r.color("dim", pDim);
+    pBanner = r.color("banner", pBanner);
+    pBannerHeight = r.number("bannerHeight", pBannerHeight);
+    pRewardSeconds = r.number("rewardSeconds", pRewardSeconds);
+    pTitle = r.text("title", pTitle);
+    pBannerText = r.text("bannerText", pBannerText);
+    pCloseText = r.text("closeText", pCloseText);
+    pRewardTitle = r.text("rewardTitle", pRewardTitle);
+    pRewardWait = r.text("rewardWait", pRewardWait);
+    pRewardReady = r.text("rewardReady", pRewardReady);
+    pTips = r.texts("tips");
+}
+
+// [SECTION] Ads
+
+clDesktopAds::clDesktopAds(engine::Scene& aScene, stHouseLooks aLooks, tContent aContent)
+    : pScene(aScene), pLooks(std::move(aLooks)), pContent(std::move(aContent)) {}
+
+void clDesktopAds::mInitialise(tInitialised aDone) {
+    pInitialised = std::move(aDone);
+}
+
+void clDesktopAds::mQueue(enAdFormat aFormat, enAdEvent aEvent, std::string aText) {
+    stAdEvent e;
+    e.pFormat = aFormat;
+    e.pEvent = aEvent;
+    e.pText = std::move(aText);
+    if (aEvent == enAdEvent::Rewarded) {
+        e.pAmount = 1;
+        e.pRewardType = "house";
+    }
+    pQueue.push_back(std::move(e));
+}
+
+void clDesktopAds::mLoad(enAdFormat aFormat, const std::string& aUnit,
+                         const stAdRequest& aRequest) {
+    stSlot& s = slot(aFormat);
+    s.pLoaded = true;
+    s.pRequest = aRequest;
+    // House ads are in the game: every load succeeds, on the next frame like a real answer.
+    mQueue(aFormat, enAdEvent::Loaded,
+           "{unit: " + aUnit + ", source: house, personalised: " +
+               (aRequest.pNonPersonalised ? "no" : "yes") + "}");
+}
+
+bool clDesktopAds::mCanShow(enAdFormat aFormat) const {
+    return slot(aFormat).pLoaded && pShowing == enShowing::None;
+}
+
+void clDesktopAds::mShow(enAdFormat aFormat) {
+    stSlot& s = slot(aFormat);
+    if (!s.pLoaded) {
+        mQueue(aFormat, enAdEvent::ShowFailed, "no ad is loaded");
+        return;
+    }
+    if (aFormat == enAdFormat::Banner) {
+        s.pShown = true;
+        return;
+    }
+    if (pShowing != enShowing::None) {
+        mQueue(aFormat, enAdEvent::ShowFailed, "another ad is on the screen");
+        return;
+    }
+    pShowing = aFormat == enAdFormat::Interstitial ? enShowing::Interstitial : enShowing::Rewarded;
+    pShownContent = pContent ? pContent() : stHouseContent{};
+    pCountdown = aFormat == enAdFormat::Rewarded ? pLooks.pRewardSeconds : 0.0f;
+    pShownTime = 0;
+    s.pLoaded = false; // a full-screen ad is shown once
+    mQueue(aFormat, enAdEvent::Opened);
+    mQueue(aFormat, enAdEvent::Impression);
+}
+
+void clDesktopAds::mHide(enAdFormat aFormat) {
+    if (aFormat == enAdFormat::Banner) pBanner.pShown = false;
+}
+
+void clDesktopAds::mDestroy(enAdFormat aFormat) {
+    slot(aFormat) = stSlot{};
+}
+
+engine::Rect clDesktopAds::mCloseButton() const {
+    if (pShowing == enShowing::None || pCountdown > 0) return {};
+    const float w = static_cast<float>(pScene.screenWidth());
+    const float h = static_cast<float>(pScene.screenHeight());
+    return {w * 0.25f, h * 0.17f, w * 0.5f, h * 0.085f};
+}
+
+void clDesktopAds::mClose() {
+    const enAdFormat format =
+        pShowing == enShowing::Interstitial ? enAdFormat::Interstitial : enAdFormat::Rewarded;
+    if (format == enAdFormat::Rewarded) mQueue(format, enAdEvent::Rewarded);
+    mQueue(format, enAdEvent::Closed);
+    pShowing = enShowing::None;
+}
+
+void clDesktopAds::mDeliver(float aDeltaTime, const tEvents& aEvents) {
+    if (pInitialised) {
+        auto done = std::move(pInitialised);
+        pInitialised = nullptr;
+        done(std::string("{adapter: house, state: ready, latency: 0}"));
+    }
+    if (pShowing != enShowing::None) {
+        pShownTime += aDeltaTime;
+        if (pCountdown > 0) pCountdown = std::max(0.0f, pCountdown - aDeltaTime);
+        // The tap that showed the ad must not close it.
+        if (pShownTime > aDeltaTime && tappedAt(pScene, mCloseButton())) mClose();
+    }
+    std::vector<stAdEvent> events;
+    events.swap(pQueue);
+    for (const stAdEvent& e : events) aEvents(e);
+}
+
+void clDesktopAds::mDraw(engine::Gui& g) {
+    const float w = static_cast<float>(pScene.screenWidth());
+    const float h = static_cast<float>(pScene.screenHeight());
+    const int oldDepth = g.depth;
+    g.depth = cDEPTH;
+    const double t = pScene.time().unscaledTime();
+
+    if (pBanner.pShown && pShowing == enShowing::None) {
+        const float bh = std::round(h * pLooks.pBannerHeight);
+        g.drawRect({0, 0, w, bh}, pLooks.pBanner);
+        g.drawRect({0, bh - 3, w, 3}, pLooks.pAccent);
+        const engine::Rect tag{w * 0.03f, bh * 0.22f, bh * 0.9f, bh * 0.56f};
+        g.drawRect(tag, pLooks.pAccent);
+        g.label(tag, "AD", tag.height * 0.6f, pLooks.pBanner);
+        std::string text = pLooks.pBannerText;
+        if (!pLooks.pTips.empty()) {
+            const auto n = static_cast<std::size_t>(t / cTIP_SECONDS) % (pLooks.pTips.size() + 1);
+            if (n > 0) text = pLooks.pTips[n - 1];
+        }
+        g.label({tag.x + tag.width + w * 0.03f, 0, w * 0.8f, bh}, text, bh * 0.36f, pLooks.pText,
+                engine::TextAnchor::MiddleLeft);
+    }
+
+    if (pShowing != enShowing::None) {
+        const bool rewarded = pShowing == enShowing::Rewarded;
+        g.drawRect({0, 0, w, h}, pLooks.pBackdrop);
+        const engine::Rect panel{w * 0.08f, h * 0.12f, w * 0.84f, h * 0.76f};
+        g.drawRect({panel.x + 8, panel.y - 10, panel.width, panel.height}, {0, 0, 0, 0.4f});
+        g.drawRect(panel, pLooks.pPanel);
+        g.drawRect({panel.x, panel.y + panel.height - 8, panel.width, 8}, pLooks.pAccent);
+        g.label({panel.x, h * 0.74f, panel.width, h * 0.1f},
+                rewarded ? pLooks.pRewardTitle : pLooks.pTitle, h * 0.075f, pLooks.pAccent);
+        if (rewarded) {
+            if (pCountdown > 0) {
+                g.label({panel.x, h * 0.62f, panel.width, h * 0.06f}, pLooks.pRewardWait, h * 0.04f,
+                        pLooks.pDim);
+                g.label({panel.x, h * 0.43f, panel.width, h * 0.18f},
+                        std::to_string(static_cast<int>(std::ceil(pCountdown))), h * 0.17f,
+                        pLooks.pText);
+            } else {
+                g.label({panel.x, h * 0.45f, panel.width, h * 0.18f}, "+100", h * 0.15f,
+                        pLooks.pAccent);
+            }
+            // How much of the wait is over.
+            const float done =
+                pLooks.pRewardSeconds > 0 ? 1.0f - pCountdown / pLooks.pRewardSeconds : 1.0f;
+            const engine::Rect bar{panel.x + panel.width * 0.1f, h * 0.34f, panel.width * 0.8f,
+                                   h * 0.022f};
+            g.drawRect(bar, {0, 0, 0, 0.35f});
+            g.drawRect({bar.x, bar.y, bar.width * done, bar.height}, pLooks.pAccent);
+        } else {
+            float y = h * 0.64f;
+            for (const std::string& line : pShownContent.pLines) {
+                g.label({panel.x + panel.width * 0.06f, y, panel.width * 0.88f, h * 0.07f}, line,
+                        h * 0.036f, pLooks.pText);
+                y -= h * 0.08f;
+            }
+            g.label({panel.x, h * 0.29f, panel.width, h * 0.04f}, "a message from the Gyrolla team",
+                    h * 0.024f, pLooks.pDim);
+        }
+        const engine::Rect close = mCloseButton();
+        if (close.width > 0)
+            button(g, close, rewarded ? pLooks.pRewardReady : pLooks.pCloseText, pLooks.pAccent,
+                   pLooks.pPanel);
+    }
+    g.depth = oldDepth;
+}
+
+// [SECTION] Consent
+
+clDesktopConsent::clDesktopConsent(engine::Scene& aScene, bool aAsk,
+                                   std::filesystem::path aChoiceFile, stHouseLooks aLooks)
+    : pScene(aScene), pAsk(aAsk), pChoiceFile(std::move(aChoiceFile)), pLooks(std::move(aLooks)) {}
+
+void clDesktopConsent::mRequestUpdate(bool aUnderAgeOfConsent, tDone aDone) {
+    (void)aUnderAgeOfConsent;
+    pStatus = enConsentStatus::NotRequired;
+    if (pAsk) {
+        // A kept choice is one byte: '1' personalised ads allowed, '0' refused.
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        pStatus = enConsentStatus::Required;
+        if (engine::Platform::fileExists(pChoiceFile)) {
+            if (engine::Platform::readFile(pChoiceFile, bytes, error) && bytes.size() == 1 &&
+                (bytes[0] == '0' || bytes[0] == '1')) {
+                pStatus = enConsentStatus::Obtained;
+                pYes = bytes[0] == '1';
+            } else {
+                engine::logWarning("clDesktopConsent: the kept choice is unreadable; asking again");
+            }
+        }
+    }
+    pQueue.push_back([done = std::move(aDone)] { done(std::nullopt); });
+}
+
+void clDesktopConsent::mLoadForm(tDone aDone) {
+    pQueue.push_back([this, done = std::move(aDone)] {
+        done(pAsk ? std::nullopt : std::optional<std::string>("no consent form is needed"));
+    });
+}
+
+void clDesktopConsent::mShowForm(tDone aDismissed) {
+    pDismissed = std::move(aDismissed);
+}
+
+engine::Rect clDesktopConsent::mYesButton() const {
+    const float w = static_cast<float>(pScene.screenWidth());
+    const float h = static_cast<float>(pScene.screenHeight());
+    return {w * 0.14f, h * 0.3f, w * 0.72f, h * 0.08f};
+}
+
+engine::Rect clDesktopConsent::mNoButton() const {
+    const float w = static_cast<float>(pScene.screenWidth());
+    const float h = static_cast<float>(pScene.screenHeight());
+    return {w * 0.14f, h * 0.19f, w * 0.72f, h * 0.08f};
+}
+
+void clDesktopConsent::mAnswer(bool aYes) {
+    pYes = aYes;
+    pStatus = enConsentStatus::Obtained;
+    std::string error;
+    if (!engine::Platform::writeFile(pChoiceFile, {static_cast<std::uint8_t>(aYes ? '1' : '0')},
+                                     error))
+        engine::logError("clDesktopConsent::mAnswer -> Exception: " + error);
+    auto done = std::move(pDismissed);
+    pDismissed = nullptr;
+    pQueue.push_back([done = std::move(done)] { done(std::nullopt); });
+}
+
+void clDesktopConsent::mDeliver(float aDeltaTime) {
+    (void)aDeltaTime;
+    if (pDismissed) {
+        if (tappedAt(pScene, mYesButton()))
+            mAnswer(true);
+        else if (tappedAt(pScene, mNoButton()))
+            mAnswer(false);
+    }
+    std::vector<std::function<void()>> calls;
+    calls.swap(pQueue);
+    for (auto& call : calls) call();
+}
+
+void clDesktopConsent::mDraw(engine::Gui& g) {
+    if (!pDismissed) return;
+    const float w = static_cast<float>(pScene.screenWidth());
+    const float h = static_cast<float>(pScene.screenHeight());
+    const int oldDepth = g.depth;
+    g.depth = cDEPTH - 1;
+    g.drawRect({0, 0, w, h}, pLooks.pBackdrop);
+    const engine::Rect panel{w * 0.08f, h * 0.12f, w * 0.84f, h * 0.76f};
+    g.drawRect({panel.x + 8, panel.y - 10, panel.width, panel.height}, {0, 0, 0, 0.4f});
+    g.drawRect(panel, pLooks.pPanel);
+    g.drawRect({panel.x, panel.y + panel.height - 8, panel.width, 8}, pLooks.pAccent);
+    g.label({panel.x, h * 0.74f, panel.width, h * 0.08f}, "YOUR PRIVACY", h * 0.06f,
+            pLooks.pAccent);
+    const char* lines[] = {
+        "Gyrolla is free and paid for by ads.", "May our ad partners use data from this",
+        "device to choose ads that suit you?", "Either way you get the same game.",
+        "Your answer is kept on this computer."};
+    float y = h * 0.64f;
+    for (const char* line : lines) {
+        g.label({panel.x, y, panel.width, h * 0.05f}, line, h * 0.03f, pLooks.pText);
+        y -= h * 0.05f;
+    }
+    button(g, mYesButton(), "YES, PERSONALISED ADS", pLooks.pAccent, pLooks.pPanel);
+    button(g, mNoButton(), "NO, ONLY GENERAL ADS", pLooks.pDim, pLooks.pPanel);
+    g.depth = oldDepth;
+}

@@ -1,0 +1,209 @@
+// The leaderboard file and the local service: damaged files of every kind load without a crash and
+// lose nothing else; reports keep the ten best with their proofs; the client's rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
+#include "services/clGameCenter.h"
+#include "services/clLeaderboard.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+stLeaderboardData fullBoard() {
+    stLeaderboardData d;
+    for (int i = 0; i < 10; ++i)
+        d.pEntries.push_back({100 - i, 639028224000000000 + i, "run-" + std::to_string(i) + ".rec",
+                              600 + i, "00112233445566" + std::to_string(10 + i)});
+    d.pAchievements = {{"first_run", 100.0f}, {"points_10", 40.0f}};
+    d.pRuns = 12;
+    return d;
+}
+
+class LeaderboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("gyrolla-board-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        engine::LogCapture::instance().setEcho(false);
+        engine::LogCapture::instance().reset();
+        recording = dir / "session.rec";
+        std::ofstream(recording) << "# a recording\nframe 0.016 0 768 1024\n";
+        clLocalLeaderboard::sRecording = recording;
+        clLocalLeaderboard::sReports.clear();
+    }
+    void TearDown() override {
+        clLocalLeaderboard::sRecording.clear();
+        clGameCenter::sServiceFactory = nullptr;
+        clGameCenter::mReset();
+        fs::remove_all(dir);
+    }
+    void report(clLocalLeaderboard& b, int aScore, std::int64_t aFrame) {
+        b.mSetRunEnd(aFrame, 639028224000000000 + aFrame);
+        b.mReportScore(aScore, "", nullptr);
+    }
+    fs::path dir, recording;
+};
+
+TEST_F(LeaderboardTest, AFileReadsBackAsItWasWritten) {
+    const stLeaderboardData want = fullBoard();
+    stLeaderboardData got;
+    std::string error;
+    ASSERT_TRUE(mParseLeaderboard(mWriteLeaderboard(want), got, error)) << error;
+    ASSERT_EQ(got.pEntries.size(), want.pEntries.size());
+    for (std::size_t i = 0; i < want.pEntries.size(); ++i) {
+        EXPECT_EQ(got.pEntries[i].pScore, want.pEntries[i].pScore);
+        EXPECT_EQ(got.pEntries[i].pTicks, want.pEntries[i].pTicks);
+        EXPECT_EQ(got.pEntries[i].pProof, want.pEntries[i].pProof);
+        EXPECT_EQ(got.pEntries[i].pFrame, want.pEntries[i].pFrame);
+        EXPECT_EQ(got.pEntries[i].pDigest, want.pEntries[i].pDigest);
+    }
+    EXPECT_EQ(got.pAchievements, want.pAchievements);
+    EXPECT_EQ(got.pRuns, 12);
+}
+
+TEST_F(LeaderboardTest, EveryCutOfTheFileAndRandomBytesLoadWithoutACrash) {
+    const std::vector<std::uint8_t> full = mWriteLeaderboard(fullBoard());
+    for (std::size_t n = 0; n <= full.size(); ++n) {
+        stLeaderboardData got;
+        std::string error;
+        const bool ok = mParseLeaderboard({full.begin(), full.begin() + n}, got, error);
+        EXPECT_EQ(ok, n == full.size()) << n << " bytes: " << error;
+        if (!ok) {
+            EXPECT_TRUE(got.pEntries.empty());
+        }
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        std::vector<std::uint8_t> bytes(random() % 600);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+        if (i % 3 == 0 && !bytes.empty()) // mostly the file, a few bytes changed
+            bytes.assign(full.begin(), full.end()), bytes[random() % bytes.size()] ^= 0x20;
+        stLeaderboardData got;
+        std::string error;
+        mParseLeaderboard(bytes, got, error);
+        EXPECT_LE(got.pEntries.size(), cLEADERBOARD_MAX_ENTRIES);
+    }
+}
+
+TEST_F(LeaderboardTest, BadEntriesAreDroppedAndTheRestKept) {
+    const std::string text = R"({"version": 1, "runs": 3, "entries": [
+        {"score": 5, "ticks": 1, "proof": "run-a.rec", "frame": 10, "digest": "x"},
+        {"score": -4, "ticks": 1, "proof": "run-b.rec", "frame": 10, "digest": "x"},
+        {"score": 9, "ticks": 1, "proof": "../../profiles.dat", "frame": 10, "digest": "x"},
+        {"score": "many", "ticks": 1, "proof": "run-c.rec", "frame": 10, "digest": "x"},
+        {"score": 7, "ticks": 2, "proof": "run-d.rec", "frame": 20, "digest": "y"}]})";
+    stLeaderboardData got;
+    std::string error;
+    ASSERT_TRUE(mParseLeaderboard({text.begin(), text.end()}, got, error)) << error;
+    ASSERT_EQ(got.pEntries.size(), 2u) << "a negative score, a path and a text are dropped";
+    EXPECT_EQ(got.pEntries[0].pScore, 7) << "best first";
+    EXPECT_EQ(got.pEntries[1].pProof, "run-a.rec");
+}
+
+TEST_F(LeaderboardTest, ADamagedFileIsOneErrorAndTheNextReportStartsAFreshBoard) {
+    std::string error;
+    engine::Platform::writeFile(dir / cLEADERBOARD_FILE, {'{', '"', 'v'}, error);
+    const std::vector<std::uint8_t> profile = {1, 2, 3};
+    engine::Platform::writeFile(dir / "profiles.dat", profile, error);
+    clLocalLeaderboard board(dir);
+    EXPECT_EQ(engine::LogCapture::instance().errors(), 1u);
+    EXPECT_TRUE(board.mData().pEntries.empty());
+    report(board, 4, 100);
+    clLocalLeaderboard again(dir);
+    ASSERT_EQ(again.mData().pEntries.size(), 1u);
+    std::vector<std::uint8_t> kept;
+    engine::Platform::readFile(dir / "profiles.dat", kept, error);
+    EXPECT_EQ(kept, profile) << "the profile is never touched";
+}
+
+TEST_F(LeaderboardTest, ReportsKeepTheTenBestEachWithItsProof) {
+    clLocalLeaderboard board(dir);
+    board.mAuthenticate(nullptr);
+    const int scores[] = {5, 12, 3, 12, 8, 1, 9, 4, 7, 6, 2, 10, 0};
+    std::int64_t frame = 100;
+    for (int s : scores) report(board, s, frame += 60);
+    const auto& entries = board.mData().pEntries;
+    ASSERT_EQ(entries.size(), 10u);
+    EXPECT_EQ(entries.front().pScore, 12);
+    EXPECT_EQ(entries.back().pScore, 3);
+    EXPECT_LT(entries[0].pFrame, entries[1].pFrame) << "a tie goes below the older run";
+    EXPECT_EQ(board.mData().pRuns, 13);
+    EXPECT_EQ(board.mNewEntry(), -1) << "the last score made no entry";
+    EXPECT_EQ(clLocalLeaderboard::sReports.size(), 13u);
+
+    std::vector<std::string> proofs;
+    for (const auto& f : fs::directory_iterator(board.mReplayFolder()))
+        proofs.push_back(f.path().filename().string());
+    EXPECT_EQ(proofs.size(), 10u) << "recordings of entries that fell off are removed";
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(
+        engine::Platform::readFile(board.mReplayFolder() / entries[0].pProof, bytes, error));
+    EXPECT_EQ(mDigest(bytes), entries[0].pDigest);
+
+    // Verified only by a result that matches the entry's digest, score and frame.
+    const auto& e = entries[0];
+    const auto result = board.mReplayFolder() / mVerifiedFileName(e.pProof);
+    auto write = [&](const std::string& s) {
+        engine::Platform::writeFile(result, {s.begin(), s.end()}, error);
+    };
+    EXPECT_FALSE(board.mVerified(e));
+    write(e.pDigest + " " + std::to_string(e.pScore + 1) + " " + std::to_string(e.pFrame) + "\n");
+    EXPECT_FALSE(board.mVerified(e));
+    write(e.pDigest + " " + std::to_string(e.pScore) + " " + std::to_string(e.pFrame) + "\n");
+    EXPECT_TRUE(board.mVerified(e));
+}
+
+TEST_F(LeaderboardTest, TheClientReportsOnlyWhenSignedInAndSkipsCompleteAchievements) {
+    struct Service : clLeaderboardService {
+        bool signedIn = false;
+        int scores = 0, progress = 0;
+        void mAuthenticate(std::function<void(bool)> d) override { d(signedIn); }
+        bool mIsAuthenticated() const override { return signedIn; }
+        void mReportScore(std::int64_t, const std::string&, std::function<void(bool)> d) override {
+            ++scores;
+            d(true);
+        }
+        void mReportAchievementProgress(const std::string&, float,
+                                        std::function<void(bool)> d) override {
+            ++progress;
+            d(true);
+        }
+        void mLoadAchievements(std::function<void(std::vector<stAchievementRecord>)> d) override {
+            d({{"first_run", 100.0f, true}});
+        }
+        void mShowLeaderboard() override {}
+        void mShowAchievements() override {}
+    };
+    Service* service = nullptr;
+    clGameCenter::sServiceFactory = [&] {
+        auto s = std::make_unique<Service>();
+        service = s.get();
+        return s;
+    };
+    clGameCenter& center = clGameCenter::pInstance();
+    center.mReportScore(5, "board");
+    EXPECT_EQ(service->scores, 0) << "no report before a sign-in";
+    EXPECT_FALSE(center.mReportAchievementProgress("points_10", 50));
+    service->signedIn = true;
+    center.mLoadAchievements();
+    center.mReportScore(5, "board");
+    EXPECT_EQ(service->scores, 1);
+    EXPECT_TRUE(center.mReportAchievementProgress("first_run", 100));
+    EXPECT_EQ(service->progress, 0) << "already complete: the service is not asked";
+    EXPECT_TRUE(center.mAddAchievementProgress("points_10", 20));
+    EXPECT_EQ(service->progress, 1);
+}
+
+} // namespace
