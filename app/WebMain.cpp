@@ -3,18 +3,21 @@
 // summary back through gyrolla_state().
 #include <emscripten.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameEntry.h"
+#include "app/Replays.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/web/WebBackend.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Runner.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/StateSummary.h"
+#include "services/clLeaderboard.h"
 
 #ifndef GYROLLA_VERSION
 #define GYROLLA_VERSION "1.0.0"
@@ -95,13 +98,25 @@ void start() {
     engine::log(std::string("gyrolla ") + GYROLLA_VERSION + " on the " + g.backend->name() +
                 " backend, acting as " + engine::platformName(c.platform) + ", saving to " +
                 g.runtime->platform().saveFolder().string());
-    if (!startGame(*g.runtime, c.autoplay)) return fail("the game could not start");
+    if (c.replayFile.empty()) {
+        // Every launch is recorded, as on the desktop, so that each leaderboard entry can keep
+        // the play that made it.
+        g.run.recordHeader = captureRecordingHeader(c, g.runtime->platform().saveFolder());
+        g.run.recordPath = c.recordFile;
+        if (g.run.recordPath.empty()) {
+            const auto folder = g.runtime->platform().saveFolder() / cLEADERBOARD_REPLAYS;
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            g.run.recordPath = (folder / "session.rec").string();
+        }
+        clLocalLeaderboard::sRecording = g.run.recordPath;
+    }
+    if (!startGame(*g.runtime, c.autoplay, c.dev, c.noAds)) return fail("the game could not start");
 
     if (!c.inputFile.empty() && !engine::InputScript::load(c.inputFile, g.script))
         return fail("bad --input");
     g.run.maxFrames = c.frames;
     g.run.script = c.inputFile.empty() ? nullptr : &g.script;
-    g.run.recordPath = c.recordFile;
     g.run.replayPath = c.replayFile;
     g.stepper = std::make_unique<engine::FrameStepper>(*g.backend, *g.runtime, g.run);
     // 0 frames a second: on the browser's animation frames.
