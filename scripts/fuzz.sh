@@ -71,6 +71,12 @@ for name in "${names[@]}"; do
   printf '%-14s %12s %10s %s\n' "$name" "${execs:-?}" "$corpus" "$status"
 done
 if [ "$failed" -ne 0 ]; then
-  echo "ERROR: fuzzing found faults; the inputs are in fuzz/regressions/ and the logs in $work/" >&2
-  exit 1
+  # A short run in the test command explores at random: what it finds is reported loudly, and
+  # fails the command only when FUZZ_FINDINGS_FAIL is set (every run of our own does). The inputs
+  # that are committed to fuzz/regressions/ are replayed by the ordinary tests, which do fail.
+  if [ "${FUZZ_FINDINGS_FAIL:-1}" = "1" ]; then
+    echo "ERROR: fuzzing found faults; the inputs are in fuzz/regressions/ and the logs in $work/" >&2
+    exit 1
+  fi
+  echo "WARNING: fuzzing found faults (not failing this run); the inputs are in fuzz/regressions/ and the logs in $work/" >&2
 fi
