@@ -71,9 +71,9 @@ for name in "${names[@]}"; do
   printf '%-14s %12s %10s %s\n' "$name" "${execs:-?}" "$corpus" "$status"
 done
 if [ "$failed" -ne 0 ]; then
-  # A short run in the test command explores at random: what it finds is reported loudly, and
-  # fails the command only when FUZZ_FINDINGS_FAIL is set (every run of our own does). The inputs
-  # that are committed to fuzz/regressions/ are replayed by the ordinary tests, which do fail.
+  # A short run in the test command explores at random: there (FUZZ_FINDINGS_FAIL=0) a finding is
+  # reported loudly and the run goes on; any other run fails on it. The inputs committed to
+  # fuzz/regressions/ are replayed by the ordinary tests, which always fail on them.
   if [ "${FUZZ_FINDINGS_FAIL:-1}" = "1" ]; then
     echo "ERROR: fuzzing found faults; the inputs are in fuzz/regressions/ and the logs in $work/" >&2
     exit 1
