@@ -1,5 +1,5 @@
 // Without libFuzzer: runs a harness once over every file in the folders and files it is given,
-// so the ordinary tests replay the seed corpus and every input that once crashed.
+// so the ordinary tests replay the starting inputs and the inputs kept from past crashes.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

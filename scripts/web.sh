@@ -76,12 +76,12 @@ ensure_deb_src() {
 }
 
 fetch_source() { # package=version -> prints the unpacked folder
-  local spec=$1 name=${1%%=*}
-  local dir=$cache/src/$(echo "$spec" | tr ':=+' '__-')
+  local pkg=$1 name=${1%%=*}
+  local dir=$cache/src/$(echo "$pkg" | tr ':=+' '__-')
   if [ ! -f "$dir/.unpacked" ]; then
     rm -rf "$dir" && mkdir -p "$dir"
-    (cd "$dir" && apt-get source -q --only-source "$spec" >/dev/null) || {
-      echo "ERROR: apt-get source $spec failed; the pinned version may have left the archive" >&2
+    (cd "$dir" && apt-get source -q --only-source "$pkg" >/dev/null) || {
+      echo "ERROR: apt-get source $pkg failed; the pinned version may have left the archive" >&2
       exit 1
     }
     touch "$dir/.unpacked"
@@ -90,12 +90,12 @@ fetch_source() { # package=version -> prints the unpacked folder
 }
 
 build_library() { # package=version
-  local spec=$1 name=${1%%=*}
-  local stamp=$prefix/.built-$(echo "$spec" | tr ':=+' '__-')-emcc$emcc_version
+  local pkg=$1 name=${1%%=*}
+  local stamp=$prefix/.built-$(echo "$pkg" | tr ':=+' '__-')-emcc$emcc_version
   [ -f "$stamp" ] && return 0
   local src
-  src=$(fetch_source "$spec")
-  echo "Building $spec for WebAssembly"
+  src=$(fetch_source "$pkg")
+  echo "Building $pkg for WebAssembly"
   local work=$cache/work/$name
   rm -rf "$work" && mkdir -p "$work"
   local cmake_common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
@@ -145,7 +145,7 @@ build_library() { # package=version
     esac
   ) >"$cache/work/$name.log" 2>&1 || {
     tail -40 "$cache/work/$name.log"
-    echo "ERROR: building $spec for WebAssembly failed (log: $cache/work/$name.log)" >&2
+    echo "ERROR: building $pkg for WebAssembly failed (log: $cache/work/$name.log)" >&2
     exit 1
   }
   touch "$stamp"
