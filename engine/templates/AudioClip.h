@@ -9,8 +9,9 @@
 namespace engine {
 
 // An Ogg Vorbis stream read from memory, a block of samples at a time: music streams through it,
-// and decodeOgg reads one to its end. Streams of more than kMaxChannels channels or outside
-// kMinRate..kMaxRate are refused, as they come from no file of ours.
+// and decodeOgg reads one to its end. Refused, as they come from no file of ours: streams of more
+// than kMaxChannels channels or outside kMinRate..kMaxRate, and anything but one logical stream
+// in whole, undamaged pages in order (no chained or interleaved streams, no bytes between pages).
 class OggStream {
 public:
     static constexpr int kMaxChannels = 8;
