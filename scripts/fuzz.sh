@@ -12,6 +12,13 @@ jobs=${FUZZ_JOBS:-2}
 [ -x "$build/fuzz/fuzz_profile" ] || scripts/sanitize.sh --build-only
 work="$build/fuzz-work"
 mkdir -p "$work"
+# The harnesses' save folders go to memory where there is some: a save waits for the disk, and
+# on a disk that is most of what a harness of a saving parser does.
+if [ -z "${FUZZ_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  FUZZ_TMPDIR=$(mktemp -d /dev/shm/gyrolla-fuzz.XXXXXX)
+  trap 'rm -rf "$FUZZ_TMPDIR"' EXIT
+fi
+export TMPDIR=${FUZZ_TMPDIR:-${TMPDIR:-/tmp}}
 
 # Seeds beyond the small committed ones: the game's own fonts, sounds and pictures.
 extra_seeds() {
