@@ -32,6 +32,7 @@ extra_seeds() {
 max_len() {
   case "$1" in
     font | ogg | image) echo 1048576 ;;
+    video) echo 131072 ;;
     templates) echo 65536 ;;
     *) echo 8192 ;;
   esac
@@ -55,6 +56,8 @@ export build work seconds
 names=()
 for f in fuzz/fuzz_*.cpp; do
   n=$(basename "$f" .cpp)
+  # A harness of a backend this build has not (the video decoder is the window's) is not there.
+  [ -x "$build/fuzz/$n" ] || continue
   names+=("${n#fuzz_}")
 done
 echo "Fuzzing ${#names[@]} harnesses for ${seconds} s each, $jobs at a time"
