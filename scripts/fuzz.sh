@@ -3,7 +3,7 @@
 # build (scripts/sanitize.sh builds it; so does this script when it is missing). Prints a table
 # of executions and findings per harness; a crash, hang or leak is copied into
 # fuzz/regressions/<harness>/, where the ordinary tests replay it, and the script fails.
-#   scripts/fuzz.sh [SECONDS]     FUZZ_JOBS=N to run N at a time
+#   scripts/fuzz.sh [SECONDS]     FUZZ_JOBS=N to run N at a time, FUZZ_ONLY="ogg news" for some
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -58,6 +58,7 @@ for f in fuzz/fuzz_*.cpp; do
   n=$(basename "$f" .cpp)
   # A harness of a backend this build has not (the video decoder is the window's) is not there.
   [ -x "$build/fuzz/$n" ] || continue
+  if [ -n "${FUZZ_ONLY:-}" ] && [[ " $FUZZ_ONLY " != *" ${n#fuzz_} "* ]]; then continue; fi
   names+=("${n#fuzz_}")
 done
 echo "Fuzzing ${#names[@]} harnesses for ${seconds} s each, $jobs at a time"

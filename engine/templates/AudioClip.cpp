@@ -222,7 +222,10 @@ long OggStream::read(std::int16_t* out, long maxFrames, std::string& error) {
         if (got == 0) break;
         if (got < 0) {
             if (got == OV_HOLE) continue; // a lost page: decoding goes on after it
+            // Done with for good: after a decoder that failed to set up, the Vorbis library keeps
+            // its half-made codebooks, and a second try (a read or a rewind) decodes with them.
             error = vorbisError(got);
+            close();
             return -1;
         }
         frames += got / (channels_ * 2);
@@ -238,6 +241,7 @@ bool OggStream::rewind(std::string& error) {
     const int status = ov_pcm_seek(&file_->vf, 0);
     if (status != 0) {
         error = vorbisError(status);
+        close(); // as after a failed read
         return false;
     }
     return true;

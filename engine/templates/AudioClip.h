@@ -29,9 +29,10 @@ public:
     void close();
 
     // Decodes up to `maxFrames` frames into `out` (interleaved, `channels()` samples a frame);
-    // answers the frames written: 0 at the end, -1 with `error` set when the data is corrupt.
+    // answers the frames written: 0 at the end, -1 with `error` set when the data is corrupt,
+    // which also closes the stream.
     long read(std::int16_t* out, long maxFrames, std::string& error);
-    // Back to the first sample; false with `error` set when the stream cannot seek.
+    // Back to the first sample; false with `error` set (and the stream closed) when it cannot.
     bool rewind(std::string& error);
 
     int channels() const { return channels_; }

@@ -325,6 +325,29 @@ TEST(OggDecoder, RefusesBrokenAndOverlongStreams) {
 
 namespace {
 
+TEST(OggDecoder, AStreamWhoseDecoderFailsIsClosedAndNeverTriedAgain) {
+    // Whole, sealed pages whose setup header makes the Vorbis library fail to make its decoder:
+    // it keeps the half-made codebooks, and a second try divided by zero with them.
+    Bytes bytes = readResource("../fuzz/regressions/ogg/codebooks_fail_then_retry_a.ogg");
+    const auto pages = oggPages(bytes);
+    ASSERT_GT(pages.size(), 3u);
+    for (std::size_t i = 0; i + 1 < pages.size(); ++i) resealOggPage(bytes, pages[i]);
+    OggStream stream;
+    std::string error;
+    ASSERT_TRUE(stream.open(std::make_shared<const Bytes>(bytes), error)) << error;
+    std::vector<std::int16_t> block(static_cast<std::size_t>(512) * stream.channels());
+    long n = 0;
+    while ((n = stream.read(block.data(), 512, error)) > 0) {
+    }
+    ASSERT_EQ(n, -1);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(stream.isOpen());
+    EXPECT_FALSE(stream.rewind(error));
+    EXPECT_EQ(stream.read(block.data(), 512, error), -1);
+    AudioClip clip;
+    EXPECT_FALSE(AudioClip::decodeOgg(bytes, clip, error));
+}
+
 TEST(OggDecoder, AClipOpenedForLaterKnowsItsLengthAndDecodesToTheSameSamples) {
     const Bytes real = readResource("Sounds/03_Money.ogg");
     AudioClip whole, later;
