@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::create_directories(f);
         return f;
     }();
+    fuzzing::bench();
     clLocalLeaderboard::sRecording.clear(); // no recording: a report keeps no proof
+    clLocalLeaderboard::sReports.clear();
     fuzzing::writeFile(folder / cLEADERBOARD_FILE, data, size);
     clLocalLeaderboard board(folder);
     const stLeaderboardData& kept = board.mData();

@@ -7,10 +7,7 @@
 #include "engine/templates/Texture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path file = [] {
-        const auto dir = fuzzing::bench().saveFolder();
-        return dir / "video.mp4";
-    }();
+    static const std::filesystem::path file = fuzzing::bench().saveFolder() / "video.mp4";
     fuzzing::writeFile(file, data, size);
     engine::sdl::FfmpegVideoDecoder decoder;
     std::string error;
