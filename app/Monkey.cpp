@@ -95,19 +95,31 @@ engine::Vec2 Monkey::anywhere() {
 bool Monkey::aimAtButton(engine::Runtime& runtime, engine::Vec2& at) {
     const nlohmann::json j = engine::StateSummary::instance().build(runtime.scene());
     std::vector<engine::Rect> buttons;
-    for (const nlohmann::json& area : j.value("clMenuTouchComponent", nlohmann::json::array())) {
-        const nlohmann::json rect = area.value("screenRect", nlohmann::json());
-        if (!area.value("active", false) || !area.value("isInputEnabled", false) ||
-            !rect.is_array() || rect.size() != 4 ||
+    const auto add = [&](const nlohmann::json& rect) {
+        if (!rect.is_array() || rect.size() != 4 ||
             !std::all_of(rect.begin(), rect.end(), [](const auto& v) { return v.is_number(); }))
-            continue;
+            return;
         const engine::Rect r{rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(),
                              rect[3].get<float>()};
         const engine::Vec2 centre(r.x + r.width / 2, r.y + r.height / 2);
         if (r.width > 0 && r.height > 0 && centre.x >= 0 && centre.x < width_ && centre.y >= 0 &&
             centre.y < height_)
             buttons.push_back(r);
+    };
+    // An overlay that covers the screen (an ad, the consent form, the leaderboard) takes every
+    // touch while it is up: its own buttons, then, and none of the menus under it.
+    bool covered = false;
+    for (const auto& [name, section] : j.items()) {
+        if (!section.is_object() || !section.contains("overlay")) continue;
+        covered = true;
+        for (const nlohmann::json& rect :
+             section["overlay"].value("buttons", nlohmann::json::array()))
+            add(rect);
     }
+    if (!covered)
+        for (const nlohmann::json& area : j.value("clMenuTouchComponent", nlohmann::json::array()))
+            if (area.value("active", false) && area.value("isInputEnabled", false))
+                add(area.value("screenRect", nlohmann::json()));
     if (buttons.empty()) return false;
     const engine::Rect& r =
         buttons[static_cast<std::size_t>(random_.range(0, static_cast<int>(buttons.size())))];
