@@ -1,6 +1,7 @@
 #include "engine/templates/Texture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,19 @@ namespace engine {
 namespace {
 std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f));
+}
+
+// A run of one pixel, copied over a picture a block at a time to fill it: a few thousand copies
+// of a size that copies fastest, instead of a loop over every pixel (a font atlas is four million
+// bytes). Pictures hold whole pixels, so each block starts on a pixel.
+constexpr std::size_t kFillBlock = 4096;
+using FillBlock = std::array<std::uint8_t, kFillBlock>;
+
+FillBlock fillBlock(const Color& c) {
+    const std::uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+    FillBlock block;
+    for (std::size_t i = 0; i < kFillBlock; i += 4) std::memcpy(block.data() + i, px, 4);
+    return block;
 }
 
 bool tooLarge(std::int64_t width, std::int64_t height, std::string& error) {
@@ -195,9 +209,17 @@ bool decodeAny(const std::vector<std::uint8_t>& bytes, int& width, int& height,
 
 } // namespace
 
-Texture::Texture(int width, int height, Color fillColor) {
-    resize(width, height);
-    fill(fillColor);
+Texture::Texture(int width, int height, Color fillColor)
+    : width_(std::max(0, width)), height_(std::max(0, height)) {
+    // Written once, in its colour: no zeros first.
+    const FillBlock block = fillBlock(fillColor);
+    const std::size_t size = static_cast<std::size_t>(width_) * height_ * 4;
+    rgba_.reserve(size);
+    while (rgba_.size() < size) {
+        const std::size_t n = std::min(kFillBlock, size - rgba_.size());
+        rgba_.insert(rgba_.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    ++version_;
 }
 
 void Texture::resize(int width, int height) {
@@ -336,18 +358,11 @@ void Texture::setPixel(int x, int y, const Color& c) {
 }
 
 void Texture::fill(const Color& c) {
-    const std::uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
     if (pending_) discardPending(); // every pixel is about to change
     decodeFailed_ = false;
-    if (rgba_.empty()) return;
-    // One pixel, then the filled part copied onto the rest, doubling: a few large copies
-    // instead of a loop over every pixel (a font atlas is four million bytes).
-    std::memcpy(rgba_.data(), px, 4);
-    for (std::size_t done = 4; done < rgba_.size();) {
-        const std::size_t n = std::min(done, rgba_.size() - done);
-        std::memcpy(rgba_.data() + done, rgba_.data(), n);
-        done += n;
-    }
+    const FillBlock block = fillBlock(c);
+    for (std::size_t done = 0; done < rgba_.size(); done += kFillBlock)
+        std::memcpy(rgba_.data() + done, block.data(), std::min(kFillBlock, rgba_.size() - done));
 }
 
 void Texture::setPixels(const std::vector<Color>& pixels) {
