@@ -20,9 +20,9 @@ std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f));
 }
 
-// A run of one pixel, copied over a picture a block at a time to fill it: a few thousand copies
-// of a size that copies fastest, instead of a loop over every pixel (a font atlas is four million
-// bytes). Pictures hold whole pixels, so each block starts on a pixel.
+// A run of one pixel, copied over a picture a block at a time to fill it: one pass of a thousand
+// small copies for a font atlas (four million bytes), instead of a loop over every pixel.
+// Pictures hold whole pixels and the block does too, so each block starts on a pixel.
 constexpr std::size_t kFillBlock = 4096;
 using FillBlock = std::array<std::uint8_t, kFillBlock>;
 
