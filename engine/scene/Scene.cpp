@@ -65,12 +65,12 @@ SceneObject* Scene::find(std::string_view nameOrPath) const {
         const std::string_view rootName = path.substr(0, slash);
         const std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
         for (const auto& o : objects_)
-            if (!o->transform().parent() && o->name() == rootName)
+            if (!o->retired() && !o->transform().parent() && o->name() == rootName)
                 if (SceneObject* found = o->find(rest)) return found;
         return nullptr;
     }
     for (const auto& o : objects_)
-        if (o->name() == nameOrPath) return o.get();
+        if (!o->retired() && o->name() == nameOrPath) return o.get();
     return nullptr;
 }
 
@@ -82,7 +82,7 @@ SceneObject* Scene::findWithTag(std::string_view tag) const {
 
 void Scene::roots(std::vector<SceneObject*>& out) const {
     for (const auto& o : objects_)
-        if (!o->transform().parent()) out.push_back(o.get());
+        if (!o->retired() && !o->transform().parent()) out.push_back(o.get());
 }
 
 void Scene::attachComponent(SceneObject& object, std::unique_ptr<Component> component,
@@ -142,7 +142,8 @@ void Scene::applicationQuit() {
 
 void Scene::addSystem(SceneSystem& system) {
     systems_.push_back(&system);
-    for (Component* c : order_) system.componentAdded(*c);
+    for (Component* c : order_)
+        if (!c->retired()) system.componentAdded(*c);
 }
 
 // [SECTION] The frame
@@ -215,10 +216,28 @@ void Scene::guiPass() {
 }
 
 void Scene::forget(Component* c) {
-    std::erase(order_, c);
-    std::erase(frameSteps_, c);
-    std::erase(guiPasses_, c);
-    std::erase_if(owned_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    // Gone for everyone at once (its handles empty, every search skips it); the lists drop it in
+    // the sweep at the end of the step.
+    c->destroying_ = true;
+    c->retire();
+    ++retiredComponents_;
+}
+
+void Scene::sweep() {
+    // One pass over each list, order kept, instead of a search of every list per component: a
+    // screen going takes hundreds of components with it.
+    if (retiredComponents_ > 0) {
+        const auto gone = [](const Component* c) { return c->retired(); };
+        std::erase_if(order_, gone);
+        std::erase_if(frameSteps_, gone);
+        std::erase_if(guiPasses_, gone);
+        std::erase_if(owned_, [](const std::unique_ptr<Component>& p) { return p->retired(); });
+        retiredComponents_ = 0;
+    }
+    if (retiredObjects_ > 0) {
+        std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& p) { return p->retired(); });
+        retiredObjects_ = 0;
+    }
 }
 
 void Scene::runRoutines() {
@@ -253,12 +272,16 @@ void Scene::removeObject(SceneObject& object, bool runHooks) {
     object.transform().setParent(nullptr, false);
     for (Component* c : object.components_) forget(c);
     object.components_.clear();
-    std::erase_if(objects_,
-                  [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
+    object.destroying_ = true;
+    object.retire();
+    ++retiredObjects_;
 }
 
 void Scene::destroyQueued() {
-    // A destroy hook may destroy more: loop until the queues stay empty.
+    // A destroy hook may destroy more: loop until the queues stay empty. What goes is freed in
+    // one sweep at the end, in creation order.
+    const bool outermost = !destroyStep_;
+    destroyStep_ = true;
     while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
         for (std::size_t i = 0; i < destroyComponents_.size(); ++i) {
             Component* c = destroyComponents_[i].get();
@@ -273,10 +296,14 @@ void Scene::destroyQueued() {
             if (SceneObject* o = destroyObjects_[i].get()) removeObject(*o, true);
         destroyObjects_.clear();
     }
+    if (!outermost) return;
+    destroyStep_ = false;
+    sweep();
 }
 
 void Scene::discard(SceneObject& object) {
     removeObject(object, false);
+    if (!destroyStep_) sweep();
 }
 
 void Scene::clear() {

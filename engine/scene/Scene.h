@@ -84,7 +84,7 @@ public:
     void findComponents(std::vector<T*>& out, bool includeInactive = false) const;
     // Root objects in creation order.
     void roots(std::vector<SceneObject*>& out) const;
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const { return objects_.size() - retiredObjects_; }
     const std::vector<Component*>& components() const { return order_; }
 
     // Destruction is deferred to the end of the frame; the object's children go with it.
@@ -164,6 +164,7 @@ private:
     void destroyQueued();
     void markDestroying(SceneObject& object);
     void removeObject(SceneObject& object, bool runHooks);
+    void sweep();
 
     Time time_;
     Input input_;
@@ -188,6 +189,9 @@ private:
     bool quitRequested_ = false;
     bool inFrame_ = false;
     bool guiPassOn_ = true;
+    bool destroyStep_ = false;          // inside step 8 (or a clear): the sweep waits for its end
+    std::size_t retiredComponents_ = 0; // gone this step, still in the lists until the sweep
+    std::size_t retiredObjects_ = 0;
 
     Physics* physics_ = nullptr;
     Render* render_ = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -92,8 +93,10 @@ void Transform::lookAt(const Vec3& worldTarget, const Vec3& worldUp) {
 
 void Transform::detach() {
     if (!parent_) return;
+    // From the back: a parent going takes its children last first.
     auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    const auto at = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (at != siblings.rend()) siblings.erase(std::next(at).base());
     parent_ = nullptr;
 }
 
