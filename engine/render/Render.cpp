@@ -8,23 +8,25 @@ namespace engine {
 
 namespace {
 template <class T>
-void track(std::vector<T*>& list, Component& c, bool add) {
-    if (auto* t = dynamic_cast<T*>(&c)) {
-        if (add)
-            list.push_back(t);
-        else
-            std::erase(list, t);
-    }
+bool track(std::vector<T*>& list, Component& c, bool add) {
+    auto* t = dynamic_cast<T*>(&c);
+    if (!t) return false;
+    if (add)
+        list.push_back(t);
+    else
+        std::erase(list, t);
+    return true;
 }
 } // namespace
 
-void Render::componentAdded(Component& c) {
-    track(cameras_, c, true);
-    track(lights_, c, true);
-    track(meshes_, c, true);
-    track(sprites_, c, true);
-    track(texts_, c, true);
-    track(particles_, c, true);
+bool Render::componentAdded(Component& c) {
+    bool kept = track(cameras_, c, true);
+    kept |= track(lights_, c, true);
+    kept |= track(meshes_, c, true);
+    kept |= track(sprites_, c, true);
+    kept |= track(texts_, c, true);
+    kept |= track(particles_, c, true);
+    return kept;
 }
 
 void Render::componentRemoved(Component& c) {

@@ -3,6 +3,7 @@
 // scene calls them in the frame order written in Scene.h. The defaults of the two hooks called
 // every frame (frame step, GUI) also note that they were reached, and the scene then stops
 // visiting the component for that hook.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -80,6 +81,7 @@ private:
     bool destroying_ = false;       // destruction is queued for the end of the frame
     bool noFrameStep_ = false;      // onFrame is the empty default
     bool noGui_ = false;            // onGui is the empty default
+    std::uint32_t keptBy_ = 0;      // the scene's systems that keep it, one bit each
 };
 
 namespace detail {

@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -95,7 +96,7 @@ void Scene::attachComponent(SceneObject& object, std::unique_ptr<Component> comp
     if (!c.noGui_) guiPasses_.push_back(&c);
     owned_.push_back(std::move(component));
     pendingStart_.emplace_back(&c);
-    for (SceneSystem* s : systems_) s->componentAdded(c);
+    tellAdded(c);
     if (runCreate) create(c);
 }
 
@@ -141,9 +142,26 @@ void Scene::applicationQuit() {
 }
 
 void Scene::addSystem(SceneSystem& system) {
+    if (systems_.size() >= 32) {
+        logError("Scene: no room for another system");
+        return;
+    }
     systems_.push_back(&system);
+    const std::uint32_t bit = 1u << (systems_.size() - 1);
     for (Component* c : order_)
-        if (!c->retired()) system.componentAdded(*c);
+        if (!c->retired() && system.componentAdded(*c)) c->keptBy_ |= bit;
+}
+
+void Scene::tellAdded(Component& c) {
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i]->componentAdded(c)) c.keptBy_ |= 1u << i;
+}
+
+void Scene::tellRemoved(Component& c) {
+    // Only the systems that kept it: most components are no system's business.
+    for (std::uint32_t kept = c.keptBy_; kept != 0; kept &= kept - 1)
+        systems_[static_cast<std::size_t>(std::countr_zero(kept))]->componentRemoved(c);
+    c.keptBy_ = 0;
 }
 
 // [SECTION] The frame
@@ -228,10 +246,21 @@ void Scene::sweep() {
     // screen going takes hundreds of components with it.
     if (retiredComponents_ > 0) {
         const auto gone = [](const Component* c) { return c->retired(); };
-        std::erase_if(order_, gone);
         std::erase_if(frameSteps_, gone);
         std::erase_if(guiPasses_, gone);
-        std::erase_if(owned_, [](const std::unique_ptr<Component>& p) { return p->retired(); });
+        // The owners and the frame order hold the same components in the same order: one pass
+        // for both. A retired one is freed when a later one moves into its place, or at the end.
+        std::size_t keep = 0;
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            if (order_[i]->retired()) continue;
+            if (keep != i) {
+                order_[keep] = order_[i];
+                owned_[keep] = std::move(owned_[i]);
+            }
+            ++keep;
+        }
+        order_.resize(keep);
+        owned_.resize(keep);
         retiredComponents_ = 0;
     }
     if (retiredObjects_ > 0) {
@@ -267,7 +296,7 @@ void Scene::removeObject(SceneObject& object, bool runHooks) {
         removeObject(object.transform().children().back()->object(), runHooks);
     for (Component* c : object.components_) {
         if (runHooks) c->onDestroy();
-        for (SceneSystem* s : systems_) s->componentRemoved(*c);
+        tellRemoved(*c);
     }
     object.transform().setParent(nullptr, false);
     for (Component* c : object.components_) forget(c);
@@ -287,7 +316,7 @@ void Scene::destroyQueued() {
             Component* c = destroyComponents_[i].get();
             if (!c || c->object().destroying_) continue; // goes with its object
             c->onDestroy();
-            for (SceneSystem* s : systems_) s->componentRemoved(*c);
+            tellRemoved(*c);
             std::erase(c->object().components_, c);
             forget(c);
         }

@@ -49,11 +49,13 @@ class SceneObject;
 class Templates;
 
 // A part of the engine that takes its turn at fixed steps of the frame and hears about every
-// component that comes and goes (to keep its own lists of colliders, renderers, sources).
+// component that comes (to keep its own lists of colliders, renderers, sources) and about those
+// it keeps going.
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
-    virtual void componentAdded(Component&) {}
+    // True when the system keeps the component: only then does it hear of its removal.
+    virtual bool componentAdded(Component&) { return false; }
     virtual void componentRemoved(Component&) {}
     virtual void contactStep() {} // step 4
     virtual void renderStep() {}  // step 6
@@ -164,6 +166,8 @@ private:
     void destroyQueued();
     void markDestroying(SceneObject& object);
     void removeObject(SceneObject& object, bool runHooks);
+    void tellAdded(Component& c);
+    void tellRemoved(Component& c);
     void sweep();
 
     Time time_;
@@ -184,8 +188,8 @@ private:
     std::vector<Ref<SceneObject>> destroyObjects_;      // queued for step 8
     std::vector<Ref<Component>> destroyComponents_;     // queued for step 8
     std::vector<Routine> routines_;
-    std::vector<Routine> dueRoutines_; // reused while running routines
-    std::vector<SceneSystem*> systems_;
+    std::vector<Routine> dueRoutines_;  // reused while running routines
+    std::vector<SceneSystem*> systems_; // at most 32: a component notes those that keep it
     bool quitRequested_ = false;
     bool inFrame_ = false;
     bool guiPassOn_ = true;
