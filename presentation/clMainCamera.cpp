@@ -178,7 +178,8 @@ const std::array<float, 256>& ByteToChannel() {
 // A channel back to its byte, rounded half away from zero as the textures store it. The sum is
 // exact in double, so this is the same byte as rounding the float.
 std::uint8_t ChannelToByte(float aValue) {
-    return static_cast<std::uint8_t>(static_cast<double>(engine::clamp01(aValue) * 255.0f) + 0.5);
+    const float clamped = std::clamp(aValue, 0.0f, 1.0f);
+    return static_cast<std::uint8_t>(static_cast<double>(clamped * 255.0f) + 0.5);
 }
 
 } // namespace
@@ -201,6 +202,8 @@ engine::Texture& clMainCamera::mAddWatermark(engine::Texture& aBackground,
             for (int x = 0; x < width; ++x, w += 4, b += 4) {
                 // background + (watermark - background) x watermark alpha, on the colour only:
                 // the share picture stays opaque, whatever the watermark's alpha.
+                // Where the mark is clear the sum gives back the same byte: nothing to do.
+                if (w[3] == 0) continue;
                 const float alpha = channel[w[3]];
                 for (int k = 0; k < 3; ++k) {
                     const float under = channel[b[k]];
