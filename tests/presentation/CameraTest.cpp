@@ -224,6 +224,42 @@ TEST(Effects, AFinishedEffectWaitsSwitchedOffAndIsReusedAsBuilt) {
     EXPECT_TRUE(fresh->activeSelf());
 }
 
+// Warmed at load: bursts overlapping in play find spares waiting, burst like a fresh build, and go
+// back to waiting out of the folder they fired in, so that clearing the folder between runs
+// leaves them.
+TEST(Effects, WarmedSparesServeOverlappingBurstsAndOutliveTheirFolder) {
+    engine::Harness h;
+    engine::LogCapture::instance().setEcho(false);
+    gyrolla::registerGameComponents(h.runtime());
+    const char* path = "Particles/PAR_ExplodeGem";
+    clEffectPool::Warm(h.scene(), path, 3);
+    EXPECT_EQ(clEffectPool::Waiting(h.scene(), path), 3u);
+    clEffectPool::Warm(h.scene(), path, 2);
+    EXPECT_EQ(clEffectPool::Waiting(h.scene(), path), 3u) << "enough already: nothing built";
+    h.frame();
+
+    engine::SceneObject& folder = h.scene().createObject("Particles");
+    const std::size_t objects = h.scene().objectCount();
+    std::vector<engine::Ref<engine::SceneObject>> fired;
+    for (int i = 0; i < 3; ++i) {
+        fired.push_back(clEffectPool::Acquire(h.scene(), path));
+        ASSERT_TRUE(fired.back());
+        fired.back()->transform().setParent(&folder.transform(), true);
+    }
+    EXPECT_EQ(h.scene().objectCount(), objects) << "three at once, none built";
+    EXPECT_EQ(clEffectPool::Waiting(h.scene(), path), 0u);
+    h.frame();
+    for (const auto& fx : fired)
+        EXPECT_GT(fx->getComponentInChildren<engine::ParticleSystem>()->particleCount(), 0);
+
+    ASSERT_TRUE(h.runUntil([&] { return clEffectPool::Waiting(h.scene(), path) == 3; }, 240));
+    EXPECT_EQ(folder.transform().childCount(), 0u);
+    for (engine::Transform* child : folder.transform().children())
+        h.scene().destroy(child->object());
+    h.frame();
+    EXPECT_EQ(clEffectPool::Waiting(h.scene(), path), 3u);
+}
+
 TEST(Effects, AKilledLoopComesBackLoopingFromItsPool) {
     engine::Harness h;
     engine::LogCapture::instance().setEcho(false);
