@@ -19,23 +19,15 @@ bool track(std::vector<T*>& list, Component& c, bool add) {
 }
 } // namespace
 
+// The kinds are unrelated classes: a component is at most one of them.
 bool Render::componentAdded(Component& c) {
-    bool kept = track(cameras_, c, true);
-    kept |= track(lights_, c, true);
-    kept |= track(meshes_, c, true);
-    kept |= track(sprites_, c, true);
-    kept |= track(texts_, c, true);
-    kept |= track(particles_, c, true);
-    return kept;
+    return track(texts_, c, true) || track(sprites_, c, true) || track(meshes_, c, true) ||
+           track(particles_, c, true) || track(lights_, c, true) || track(cameras_, c, true);
 }
 
 void Render::componentRemoved(Component& c) {
-    track(cameras_, c, false);
-    track(lights_, c, false);
-    track(meshes_, c, false);
-    track(sprites_, c, false);
-    track(texts_, c, false);
-    track(particles_, c, false);
+    (void)(track(texts_, c, false) || track(sprites_, c, false) || track(meshes_, c, false) ||
+           track(particles_, c, false) || track(lights_, c, false) || track(cameras_, c, false));
 }
 
 Light* Render::sun() const {

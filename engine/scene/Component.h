@@ -30,7 +30,7 @@ public:
     const std::string& name() const;
 
     bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled);
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
@@ -82,6 +82,7 @@ private:
     bool noFrameStep_ = false;      // onFrame is the empty default
     bool noGui_ = false;            // onGui is the empty default
     std::uint32_t keptBy_ = 0;      // the scene's systems that keep it, one bit each
+    std::uint64_t serial_ = 0;      // creation order in its scene, from 1
 };
 
 namespace detail {

@@ -90,6 +90,8 @@ void Scene::attachComponent(SceneObject& object, std::unique_ptr<Component> comp
                             bool runCreate) {
     Component& c = *component;
     c.object_ = &object;
+    c.serial_ = ++serials_;
+    startsMayRun_ = true;
     object.components_.push_back(&c);
     order_.push_back(&c);
     if (!c.noFrameStep_) frameSteps_.push_back(&c);
@@ -189,6 +191,8 @@ void Scene::frame(const FrameInput& in) {
 void Scene::startPending() {
     // Starting may create components; those wait for the next frame, behind the ones that are
     // still waiting for their object to become active, so creation order holds.
+    if (!startsMayRun_) return; // nothing new, nothing woke: the waiting ones still wait
+    startsMayRun_ = false;
     startBatch_.swap(pendingStart_);
     pendingStart_.clear();
     waitingStart_.clear();
@@ -238,20 +242,31 @@ void Scene::forget(Component* c) {
     // the sweep at the end of the step.
     c->destroying_ = true;
     c->retire();
-    ++retiredComponents_;
+    if (retiredComponents_++ == 0 || c->serial_ < firstRetired_) firstRetired_ = c->serial_;
 }
 
 void Scene::sweep() {
     // One pass over each list, order kept, instead of a search of every list per component: a
     // screen going takes hundreds of components with it.
     if (retiredComponents_ > 0) {
+        // Every list is in creation order: nothing before the earliest retired one moves, and
+        // what goes is most often what was made last (a screen, an effect).
+        const auto from = [this](const std::vector<Component*>& list) {
+            return static_cast<std::size_t>(
+                std::lower_bound(
+                    list.begin(), list.end(), firstRetired_,
+                    [](const Component* c, std::uint64_t s) { return c->serial_ < s; }) -
+                list.begin());
+        };
         const auto gone = [](const Component* c) { return c->retired(); };
-        std::erase_if(frameSteps_, gone);
-        std::erase_if(guiPasses_, gone);
+        for (std::vector<Component*>* list : {&frameSteps_, &guiPasses_})
+            list->erase(std::remove_if(list->begin() + static_cast<std::ptrdiff_t>(from(*list)),
+                                       list->end(), gone),
+                        list->end());
         // The owners and the frame order hold the same components in the same order: one pass
         // for both. A retired one is freed when a later one moves into its place, or at the end.
-        std::size_t keep = 0;
-        for (std::size_t i = 0; i < order_.size(); ++i) {
+        std::size_t keep = from(order_);
+        for (std::size_t i = keep; i < order_.size(); ++i) {
             if (order_[i]->retired()) continue;
             if (keep != i) {
                 order_[keep] = order_[i];

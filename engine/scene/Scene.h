@@ -128,6 +128,9 @@ public:
     int screenHeight() const { return screenHeight_; }
     // False when the size is the one the scene already had.
     bool setScreenSize(int width, int height);
+    // An object became active or a component was enabled: components waiting for that may start
+    // at the next step 3 (until then the waiting ones are not looked at).
+    void noteWaking() { startsMayRun_ = true; }
     // Off for a simulation: step 7 calls no onGui (the hook only draws).
     void setGuiPass(bool on) { guiPassOn_ = on; }
     bool guiPassOn() const { return guiPassOn_; }
@@ -193,6 +196,9 @@ private:
     bool quitRequested_ = false;
     bool inFrame_ = false;
     bool guiPassOn_ = true;
+    bool startsMayRun_ = false;         // something to start, or something woke since step 3
+    std::uint64_t serials_ = 0;         // components created in this scene
+    std::uint64_t firstRetired_ = 0;    // the earliest serial retired since the last sweep
     bool destroyStep_ = false;          // inside step 8 (or a clear): the sweep waits for its end
     std::size_t retiredComponents_ = 0; // gone this step, still in the lists until the sweep
     std::size_t retiredObjects_ = 0;

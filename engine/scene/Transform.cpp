@@ -103,9 +103,10 @@ void Transform::detach() {
 void Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent == parent_) return;
     if (parent && (parent == this || parent->isChildOf(*this))) return; // no cycles
-    const Vec3 worldPosition = position();
-    const Quat worldRotation = rotation();
-    const Vec3 worldScale = lossyScale();
+    // The world placement is worked out only when it is to be kept.
+    const Vec3 worldPosition = keepWorld ? position() : Vec3(0.0f);
+    const Quat worldRotation = keepWorld ? rotation() : Quat(1, 0, 0, 0);
+    const Vec3 worldScale = keepWorld ? lossyScale() : Vec3(1.0f);
     detach();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
