@@ -21,8 +21,17 @@ bool track(std::vector<T*>& list, Component& c, bool add) {
 
 // The kinds are unrelated classes: a component is at most one of them.
 bool Render::componentAdded(Component& c) {
+    if (track(particles_, c, true)) {
+        particles_.back()->setShown(drawing_);
+        return true;
+    }
     return track(texts_, c, true) || track(sprites_, c, true) || track(meshes_, c, true) ||
-           track(particles_, c, true) || track(lights_, c, true) || track(cameras_, c, true);
+           track(lights_, c, true) || track(cameras_, c, true);
+}
+
+void Render::setDrawing(bool on) {
+    drawing_ = on;
+    for (ParticleSystem* p : particles_) p->setShown(on);
 }
 
 void Render::componentRemoved(Component& c) {

@@ -60,8 +60,9 @@ public:
     bool componentAdded(Component& c) override;
     void componentRemoved(Component& c) override;
     void renderStep() override;
-    // Off for a simulation: cameras run their after-render hooks, but nothing is drawn.
-    void setDrawing(bool on) { drawing_ = on; }
+    // Off for a simulation: cameras run their after-render hooks, but nothing is drawn (and
+    // particle systems make no particles).
+    void setDrawing(bool on);
 
 private:
     Scene& scene_;
