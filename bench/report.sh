@@ -91,11 +91,16 @@ simFrames=$(valgrind --tool=callgrind --callgrind-out-file="$tmp/sim/cg.out" --c
 simTotal=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$tmp/sim.err")
 printf '%-62s %14s\n' "  its instructions a simulated frame" "$((simTotal / simFrames))"
 best=0
+bestCpu=0
 for _ in 1 2 3 4 5; do
-    r=$("$build/bench/game/bench_frame_spread" --simulate | sed -n 's/^realtime_ratio //p')
+    out=$("$build/bench/game/bench_frame_spread" --simulate)
+    r=$(sed -n 's/^realtime_ratio //p' <<<"$out")
+    c=$(sed -n 's/^realtime_ratio_cpu //p' <<<"$out")
     best=$(awk -v a="$r" -v b="$best" 'BEGIN { print (a > b ? a : b) }')
+    bestCpu=$(awk -v a="$c" -v b="$bestCpu" 'BEGIN { print (a > b ? a : b) }')
 done
 line "headless simulation of a busy run (x real time)" "$best" ">= 1000" "$(ge "$best" 1000)"
+printf '%-62s %14s\n' "  the same against the main thread's CPU time" "$bestCpu"
 
 # The control rule: a touch landing before frame N stops the ball in frame N.
 if "$build/tests/player/player_tests" \
