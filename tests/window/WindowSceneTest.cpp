@@ -228,6 +228,43 @@ TEST_P(WindowScene, TurnedCubeShowsEachFaceShadedByItsOwnNormal) {
     EXPECT_TRUE(colourNear(at(picture, onScreen(camera, {0.4f, 0, -0.4f})), right, 6.0f / 255.0f));
 }
 
+// The mesh shader lights each pixel on a graphics card and each corner on a software renderer,
+// and samples a texture only for materials that have one: on flat faces every variant gives the
+// same colours, glow and texture included.
+TEST_P(WindowScene, EveryMeshShaderVariantShadesFlatFacesAlike) {
+    const Color tint{0.5f, 1.0f, 0.5f, 1.0f};
+    for (const char* perCorner : {"0", "1"}) {
+        SCOPED_TRACE(std::string("GYROLLA_VERTEX_LIGHTING=") + perCorner);
+        setenv("GYROLLA_VERTEX_LIGHTING", perCorner, 1);
+        reopen("1");
+        unsetenv("GYROLLA_VERTEX_LIGHTING");
+        if (!runtime_) return;
+        Camera& camera = addCamera({0, 0, -6}, kSky);
+        Light& sun = addSun({1.0f, -0.5f, 1.0f});
+        addMesh("box", {-1.2f, 1.2f, 0}, {0, 45, 0}, 1.5f, material(Shader::Lit, kOrange));
+        Material& glowing = material(Shader::Unlit, kOrange);
+        glowing.setNumber("_Glow", 0.25f);
+        addMesh("box", {1.2f, 1.2f, 0}, {0, 0, 0}, 1.2f, glowing);
+        Texture& paint = texture();
+        paint = Texture(2, 2, tint);
+        Material& textured = material(Shader::Lit, kOrange);
+        textured.setTexture("_MainTex", &paint);
+        addMesh("box", {0, -1.2f, 0}, {0, 0, 0}, 1.2f, textured);
+
+        const Texture picture = frame();
+        const float r = std::sqrt(0.5f);
+        const Color& ambient = runtime_->render().ambient;
+        EXPECT_TRUE(colourNear(at(picture, onScreen(camera, {-1.6f, 1.2f, -0.4f})),
+                               litColour(kOrange, {-r, 0, -r}, sun, ambient), 6.0f / 255.0f));
+        EXPECT_TRUE(colourNear(at(picture, onScreen(camera, {-0.8f, 1.2f, -0.4f})),
+                               litColour(kOrange, {r, 0, -r}, sun, ambient), 6.0f / 255.0f));
+        EXPECT_TRUE(colourNear(at(picture, onScreen(camera, {1.2f, 1.2f, -0.6f})),
+                               glm::clamp(kOrange * 1.25f, 0.0f, 1.0f)));
+        EXPECT_TRUE(colourNear(at(picture, onScreen(camera, {0, -1.2f, -0.6f})),
+                               litColour(kOrange * tint, {0, 0, -1}, sun, ambient)));
+    }
+}
+
 TEST_P(WindowScene, ManyMeshesAndTextsTakeAHandfulOfDrawCalls) {
     addCamera({0, 0, -12}, kSky);
     addSun({0, -1, 1});

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -60,7 +61,7 @@ const Material& fallbackMaterial() {
 GlRenderer::~GlRenderer() {
     if (!ready_) return;
     resources_.reset();
-    glDeleteProgram(meshProgram_.id);
+    for (const MeshProgram& p : meshPrograms_) glDeleteProgram(p.id);
     glDeleteProgram(quadProgram_.id);
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteBuffers(1, &quadBuffer_);
@@ -70,8 +71,13 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init(bool es, std::string& error) {
     es_ = es;
-    if (!buildMeshProgram(es, meshProgram_, error) || !buildQuadProgram(es, quadProgram_, error))
-        return false;
+    // Light per corner where pixels are shaded on the CPU; GYROLLA_VERTEX_LIGHTING=0/1 decides.
+    vertexLighting_ = isSoftwareRenderer(rendererName());
+    if (const char* v = std::getenv("GYROLLA_VERTEX_LIGHTING")) vertexLighting_ = v[0] == '1';
+    for (int textured = 0; textured < 2; ++textured)
+        if (!buildMeshProgram(es, textured == 1, vertexLighting_, meshPrograms_[textured], error))
+            return false;
+    if (!buildQuadProgram(es, quadProgram_, error)) return false;
     resources_ = std::make_unique<GlResources>();
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &quadBuffer_);
@@ -93,8 +99,8 @@ bool GlRenderer::init(bool es, std::string& error) {
     glBindVertexArray(0);
     ensureQuadIndices(4096);
 
-    glUseProgram(meshProgram_.id);
-    glUniform1i(meshProgram_.texture, 0);
+    glUseProgram(meshPrograms_[1].id);
+    glUniform1i(meshPrograms_[1].texture, 0);
     glUseProgram(quadProgram_.id);
     glUniform1i(quadProgram_.texture, 0);
     glUseProgram(0);
@@ -106,6 +112,8 @@ bool GlRenderer::init(bool es, std::string& error) {
     instances_.reserve(1024);
     quads_.reserve(4 * 4096);
     commands_.reserve(256);
+    sortedCommands_.reserve(256);
+    batchDepths_.reserve(256);
     glyphs_.reserve(512);
     particleOrder_.reserve(1024);
     GLint samples = 0;
@@ -256,7 +264,7 @@ void GlRenderer::drawCamera(Camera& camera, Render& world) {
     commands_.clear();
     lateTexts_.clear();
     deferTexts_ = scaled;
-    collectOpaque(camera, world);
+    collectOpaque(camera, world, view);
     collectTransparent(camera, world, view);
     deferTexts_ = false;
     uploadStreams();
@@ -291,7 +299,7 @@ void GlRenderer::drawLateTexts(const View& view, Render& world, const RectInt& o
 
 // [SECTION] Opaque pass
 
-void GlRenderer::collectOpaque(const Camera& camera, Render& world) {
+void GlRenderer::collectOpaque(const Camera& camera, Render& world, const View& view) {
     staged_.clear();
     opaque_.clear();
     for (MeshRenderer* r : world.meshes()) {
@@ -299,20 +307,39 @@ void GlRenderer::collectOpaque(const Camera& camera, Render& world) {
         const Material* m = r->drawnMaterial(0);
         if (!m) m = &fallbackMaterial();
         if (m->transparent()) continue;
-        staged_.push_back(
-            {r->transform().localToWorld(), m->mainColor(), Vec4(m->number("_Glow", 0), 0, 0, 0)});
-        opaque_.push_back({r->mesh(), m->texture("_MainTex"), m->shader == Shader::Lit,
+        const Mat4 model = r->transform().localToWorld();
+        // How far back the thing reaches: its centre's depth plus the half diagonal of its scaled
+        // unit cube. Drawn nearest first, the big flat things that reach to the back (the ground,
+        // the roads) come last and most of their hidden pixels fail the depth test unshaded.
+        const float reach = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
+                                             glm::dot(Vec3(model[1]), Vec3(model[1])) +
+                                             glm::dot(Vec3(model[2]), Vec3(model[2])));
+        const float depth = (view.view * model[3]).z + reach;
+        staged_.push_back({model, m->mainColor(), Vec4(m->number("_Glow", 0), 0, 0, 0)});
+        opaque_.push_back({r->mesh(), m->texture("_MainTex"), m->shader == Shader::Lit, depth,
                            static_cast<std::uint32_t>(staged_.size() - 1)});
     }
-    // One instanced draw per (mesh, look): sort so that equal keys sit together.
+    // One instanced draw per (mesh, look): sort so that equal keys sit together, nearest first
+    // within each.
     std::sort(opaque_.begin(), opaque_.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
         if (a.mesh != b.mesh) return std::less<>()(a.mesh, b.mesh);
         if (a.texture != b.texture) return std::less<>()(a.texture, b.texture);
         if (a.lit != b.lit) return a.lit < b.lit;
+        if (a.depth != b.depth) return a.depth < b.depth;
         return a.index < b.index;
     });
-    for (const OpaqueItem& item : opaque_)
+    batchDepths_.clear();
+    for (const OpaqueItem& item : opaque_) {
+        const std::size_t before = commands_.size();
         addInstance(item.mesh, item.texture, item.lit, Blend::Opaque, staged_[item.index]);
+        if (commands_.size() != before) batchDepths_.emplace_back(item.depth, before);
+    }
+    // The draws too go nearest first, each by its nearest instance. Each draws its own range of
+    // the instance stream, so their order is free.
+    std::sort(batchDepths_.begin(), batchDepths_.end());
+    sortedCommands_.clear();
+    for (const auto& [depth, index] : batchDepths_) sortedCommands_.push_back(commands_[index]);
+    commands_.swap(sortedCommands_);
 }
 
 // [SECTION] Transparent pass
@@ -595,15 +622,16 @@ void GlRenderer::execute(const View& view, Render* world) {
     glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE0);
 
-    glUseProgram(meshProgram_.id);
-    glUniformMatrix4fv(meshProgram_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    if (world) {
+    for (const MeshProgram& p : meshPrograms_) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+        if (!world) continue;
         const Light* sun = world->sun();
         const Vec3 toLight = sun ? -sun->direction() : Vec3(0, 1, 0);
         const Vec3 light = sun ? Vec3(sun->color) * sun->intensity : Vec3(0.0f);
-        glUniform3fv(meshProgram_.toLight, 1, glm::value_ptr(toLight));
-        glUniform3fv(meshProgram_.lightColor, 1, glm::value_ptr(light));
-        glUniform3fv(meshProgram_.ambient, 1, glm::value_ptr(Vec3(world->ambient)));
+        glUniform3fv(p.toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(p.lightColor, 1, glm::value_ptr(light));
+        glUniform3fv(p.ambient, 1, glm::value_ptr(Vec3(world->ambient)));
     }
     glUseProgram(quadProgram_.id);
     glUniformMatrix4fv(quadProgram_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
@@ -611,8 +639,9 @@ void GlRenderer::execute(const View& view, Render* world) {
     GLuint program = quadProgram_.id;
     for (const Command& cmd : commands_) {
         setBlend(cmd.blend);
-        const GLuint texture = resources_->texture(cmd.texture); // uploads a grown font atlas now
         if (cmd.quads) {
+            // Uploads a grown font atlas now.
+            const GLuint texture = resources_->texture(cmd.texture);
             if (program != quadProgram_.id) glUseProgram(program = quadProgram_.id);
             glDisable(GL_CULL_FACE); // sprites and glyphs may be seen from behind
             glBindTexture(GL_TEXTURE_2D, texture);
@@ -625,10 +654,13 @@ void GlRenderer::execute(const View& view, Render* world) {
         }
         const GlMesh* mesh = resources_->mesh(*cmd.mesh, instanceBuffer_);
         if (!mesh) continue;
-        if (program != meshProgram_.id) glUseProgram(program = meshProgram_.id);
-        glUniform1i(meshProgram_.lit, cmd.lit ? 1 : 0);
+        const GLuint texture = cmd.texture ? resources_->texture(cmd.texture) : 0;
+        // A material without a texture skips the sampling (the white texture would change nothing).
+        const MeshProgram& mp = meshPrograms_[cmd.texture ? 1 : 0];
+        if (program != mp.id) glUseProgram(program = mp.id);
+        glUniform1i(mp.lit, cmd.lit ? 1 : 0);
         glEnable(GL_CULL_FACE);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        if (cmd.texture) glBindTexture(GL_TEXTURE_2D, texture);
         glBindVertexArray(mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         // GLES 3.0 has no base instance: point the instance attributes at this run instead.
