@@ -67,8 +67,9 @@ const char* usageText() {
   --resources DIR       the resource folder (default: the one installed with the game)
   --mute                no sound
   --fullscreen          start in fullscreen (F11 toggles)
-  --autoplay            press Play whenever the main menu waits, and the tutorial's OK
-                        as soon as it shows (demos, tests, benchmarks)
+  --autoplay            press Play whenever the main menu waits, the tutorial's OK as
+                        soon as it shows, and restart 2 s after the results; the house's
+                        full-screen ads close after 2 s (demos, tests, benchmarks)
   --no-ads              no banner, interstitial or rewarded video
   --dev                 a developers' game: F1 opens and closes the developer console
   --help, --version

@@ -50,6 +50,8 @@ float clMainCamera::mFieldOfViewFor(float aAspect, float aTemplateFov) {
 void clMainCamera::readTemplate(engine::TemplateReader& r) {
     // keys: pSharePictureWaterMark (texture path)
     pSharePictureWaterMark = r.texture("pSharePictureWaterMark");
+    // Blended into the share picture on the CPU in the frame of the hit: decode it now, not then.
+    if (pSharePictureWaterMark) pSharePictureWaterMark->ensureDecoded();
 }
 
 void clMainCamera::onCreate() {

@@ -248,7 +248,10 @@ void clSubGameOver::onFrame() {
         hasEnabledButton = false;
         return;
     }
-    if (hasEnabledButton) return;
+    if (hasEnabledButton) {
+        mUnattendedRestart();
+        return;
+    }
     const clMenuManager* menu = clMenuManager::GetInstance();
     if (menu && menu->CurrentState() != clMenuManager::STATE::IDLE &&
         menu->CurrentState() != clMenuManager::STATE::OFFLINE)
@@ -259,6 +262,20 @@ void clSubGameOver::onFrame() {
     // 4.
     mSetButtonsEnabled(true);
     hasEnabledButton = true;
+}
+
+// A demo or a benchmark plays on: once the buttons are awake and nothing covers them, the
+// restart button is pressed as a player would.
+void clSubGameOver::mUnattendedRestart() {
+    if (!clGameManager::sAutoPlay || currentState == STATE_IDLE) return;
+    if (clMenuTouchComponent::sOverlays != 0) {
+        pUnattendedTime = 0;
+        return;
+    }
+    pUnattendedTime += scene().time().unscaledDeltaTime();
+    if (pUnattendedTime < cUNATTENDED_RESTART_SECONDS) return;
+    pUnattendedTime = 0;
+    clNotificationCenter::PostNotification(this, "NTF_GO_MENU_BTN");
 }
 
 // The results show the run's score and gems themselves. The run's counters have slid up by now,

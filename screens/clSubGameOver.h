@@ -70,6 +70,8 @@ public:
     static constexpr float cSHARE_PIXELS_PER_UNIT_LARGE = 400.0f; // a 256 grab rectangle
     static constexpr float cSHARE_PIXELS_PER_UNIT_SMALL = 200.0f;
     static constexpr float cMENU_UNITS_PER_UNIT = 100.0f;
+    // An unattended launch (`--autoplay`) taps "restart" after looking at the results this long.
+    static constexpr float cUNATTENDED_RESTART_SECONDS = 2.0f;
 
     // [SECTION] Launch-long state
     // Seconds from a gift to the next one, and the gems of each gift, by gift turn.
@@ -166,6 +168,7 @@ public:
     engine::Ref<clMenuTouchComponent> pFreeGiftTouchComponent;
     std::vector<engine::Ref<clMenuTouchComponent>> buttonsToActivateArray; // the other buttons
     bool hasEnabledButton = false;
+    float pUnattendedTime = 0; // an unattended launch's look at the results before restarting
     bool willActivateUnlockRandomBall = false;
     bool willActivateVideoReward = false;
     bool willActivateFreeGift = false;
@@ -182,6 +185,7 @@ private:
     bool mVideoRewardReady() const;
     void mWidenFrame();
     void mSetButtonsEnabled(bool aEnabled);
+    void mUnattendedRestart();
     void mHideRunCounters();
 
     static constexpr tNotificationHandler<clSubGameOver> cHandlers[] = {

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/clAuxFunctions.h"
 #include "conductor/clGameManager.h"
+#include "core/clAuxFunctions.h"
 #include "core/clGameRefs.h"
 #include "core/clNotificationCenter.h"
 #include "engine/base/Log.h"
@@ -66,6 +66,9 @@ void clAdManager::onCreate() {
             c.pLines.push_back("100 gems unlock one of them");
             return c;
         });
+        if (sUnattendedCloseSeconds > 0)
+            static_cast<clDesktopAds&>(*services.pAds)
+                .mCloseUnattendedAfter(sUnattendedCloseSeconds);
     }
     if (!services.pConsent) {
         const std::string folder = clAuxFunctions::mGetApplicationSavePath();

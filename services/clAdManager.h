@@ -28,6 +28,9 @@ public:
     static inline tServiceFactory sServiceFactory;
     // No ads at all in this launch (`--no-ads`); the "ads" setting "off" does the same.
     static inline bool sAdsOff = false;
+    // An unattended launch (`--autoplay`): the house's full-screen ads close themselves after
+    // this many seconds, as a player would close them; 0 waits for the player.
+    static inline float sUnattendedCloseSeconds = 0;
 
     enum class enPrgCtrl : std::int32_t {
         Null = 0,

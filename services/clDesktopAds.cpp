@@ -145,7 +145,10 @@ void clDesktopAds::mDeliver(float aDeltaTime, const tEvents& aEvents) {
         pShownTime += aDeltaTime;
         if (pCountdown > 0) pCountdown = std::max(0.0f, pCountdown - aDeltaTime);
         // The tap that showed the ad must not close it.
-        if (pShownTime > aDeltaTime && tappedAt(pScene, mCloseButton())) mClose();
+        if (pShownTime > aDeltaTime && tappedAt(pScene, mCloseButton()))
+            mClose();
+        else if (pUnattendedClose > 0 && pShownTime >= pUnattendedClose && pCountdown <= 0)
+            mClose();
     }
     std::vector<stAdEvent> events;
     events.swap(pQueue);

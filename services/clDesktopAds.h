@@ -26,7 +26,7 @@ struct stHouseLooks {
     engine::Color pDim{0.7f, 0.74f, 0.85f, 1.0f};
     engine::Color pBanner{0.1f, 0.13f, 0.24f, 0.94f};
     float pBannerHeight = 0.05f; // of the screen's height
-    float pRewardSeconds = 5.0f;  // the rewarded countdown
+    float pRewardSeconds = 5.0f; // the rewarded countdown
     std::string pTitle = "GYROLLA";
     std::string pBannerText = "56 balls to collect in the shop";
     std::string pCloseText = "CLOSE";
@@ -60,6 +60,10 @@ public:
     void mDeliver(float aDeltaTime, const tEvents& aEvents) override;
     void mDraw(engine::Gui& aGui) override;
 
+    // Closes a full-screen ad by itself once it has been up this long (and its reward has
+    // counted down): the same events as a tap on its close button. 0: only a tap closes it.
+    void mCloseUnattendedAfter(float aSeconds) { pUnattendedClose = aSeconds; }
+
     // Where the close button is, in pixels (tests tap it); empty while it is hidden.
     engine::Rect mCloseButton() const;
     float mCountdown() const { return pCountdown; }
@@ -92,6 +96,7 @@ private:
     stHouseContent pShownContent;
     float pCountdown = 0; // seconds left before the rewarded close shows
     float pShownTime = 0; // seconds the full-screen ad has been up
+    float pUnattendedClose = 0;
     std::size_t pTip = 0; // the next tip of the banner and the interstitial
 };
 

@@ -5,9 +5,11 @@
 //       build/bench/game/bench_startup first-frame
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*StartToMenuTap*'
 //       build/bench/game/bench_startup menu-tap
-// Without callgrind it prints the frames it took and the wall time.
+// Without callgrind it prints the frames it took and the wall time. The game is torn down after
+// the measured function returns: closing it is not part of starting it.
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "conductor/GameSetup.h"
@@ -20,8 +22,9 @@ namespace {
 
 // From nothing to the first frame of the start scene: the runtime, the game's registrations, the
 // start scene and one frame.
-__attribute__((noinline)) int StartToFirstFrame() {
-    engine::Harness h;
+__attribute__((noinline)) int StartToFirstFrame(std::unique_ptr<engine::Harness>& game) {
+    game = std::make_unique<engine::Harness>();
+    engine::Harness& h = *game;
     if (!gyrolla::startGame(h.runtime())) return -1;
     h.frame();
     return 1;
@@ -29,8 +32,9 @@ __attribute__((noinline)) int StartToFirstFrame() {
 
 // From nothing to the main menu answering a tap on its play area: the loader's steps, the fade,
 // the hand-over, the menu's fade-in, and a tap every other frame until the menu takes one.
-__attribute__((noinline)) int StartToMenuTap() {
-    engine::Harness h;
+__attribute__((noinline)) int StartToMenuTap(std::unique_ptr<engine::Harness>& game) {
+    game = std::make_unique<engine::Harness>();
+    engine::Harness& h = *game;
     if (!gyrolla::startGame(h.runtime())) return -1;
     const engine::Vec2 playArea(384, 512);
     for (int frame = 0; frame < 2000; ++frame) {
@@ -56,9 +60,11 @@ int main(int argc, char** argv) {
     }
     engine::LogCapture::instance().setEcho(false);
     const auto start = std::chrono::steady_clock::now();
-    const int frames = what == "first-frame" ? StartToFirstFrame() : StartToMenuTap();
+    std::unique_ptr<engine::Harness> game;
+    const int frames = what == "first-frame" ? StartToFirstFrame(game) : StartToMenuTap(game);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    game.reset();
     if (frames < 0) {
         std::fprintf(stderr, "ERROR: %s: the game did not get there\n", argv[1]);
         return 1;

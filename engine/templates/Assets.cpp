@@ -127,15 +127,17 @@ Material* Assets::material(std::string_view path) {
 Texture* Assets::texture(std::string_view path) {
     return cached(textures_, path, [&]() -> std::unique_ptr<Texture> {
         const auto f = file(path, ".png");
-        std::vector<std::uint8_t> bytes;
-        if (!safePath(path) || !read(f, bytes)) {
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+        if (!safePath(path) || !read(f, *bytes)) {
             logError("Assets: cannot read texture \"" + shown(root_, f) + "\"");
             return nullptr;
         }
         auto t = std::make_unique<Texture>();
         std::string error;
-        if (!Texture::decode(bytes, *t, error)) {
-            logError("Assets: " + shown(root_, f) + ": " + error);
+        // The pixels are decoded when first drawn or read (never, on the headless backend).
+        const std::string where = "Assets: " + shown(root_, f);
+        if (!Texture::open(std::move(bytes), *t, error, where)) {
+            logError(where + ": " + error);
             return nullptr;
         }
         t->name = path;

@@ -7,7 +7,9 @@
 //   fonts      "Fonts/DejaVuSans"      -> resources/Fonts/DejaVuSans.ttf
 //   animations "Animations/UnlockPopup"-> resources/Animations/UnlockPopup.json
 // A missing or broken asset is one "ERROR: " line naming the file, and a null answer; the failure
-// is remembered, so the line is not repeated.
+// is remembered, so the line is not repeated. Pictures and sounds read only their headers here and
+// decode when first used; data that prove corrupt only then give their one line at that moment
+// (see Texture::ensureDecoded, AudioClip::decodeNow).
 #include <cstdint>
 #include <filesystem>
 #include <map>

@@ -1,6 +1,7 @@
 #include "engine/templates/Texture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -10,11 +11,26 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "engine/base/Log.h"
+
 namespace engine {
 
 namespace {
 std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f));
+}
+
+// A run of one pixel, copied over a picture a block at a time to fill it: one pass of a thousand
+// small copies for a font atlas (four million bytes), instead of a loop over every pixel.
+// Pictures hold whole pixels and the block does too, so each block starts on a pixel.
+constexpr std::size_t kFillBlock = 4096;
+using FillBlock = std::array<std::uint8_t, kFillBlock>;
+
+FillBlock fillBlock(const Color& c) {
+    const std::uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+    FillBlock block;
+    for (std::size_t i = 0; i < kFillBlock; i += 4) std::memcpy(block.data() + i, px, 4);
+    return block;
 }
 
 bool tooLarge(std::int64_t width, std::int64_t height, std::string& error) {
@@ -36,6 +52,21 @@ bool isPng(const std::vector<std::uint8_t>& bytes) {
 
 bool isJpeg(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+bool pngSize(const std::vector<std::uint8_t>& bytes, int& width, int& height, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        error = std::string("PNG: ") + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    png_image_free(&image);
+    if (tooLarge(image.width, image.height, error)) return false;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return true;
 }
 
 // Rows come out bottom first, as the texture keeps them.
@@ -118,13 +149,32 @@ bool jpegReadPixels(jpeg_decompress_struct& info, JpegError& err, std::uint8_t* 
     return true;
 }
 
+void jpegInit(jpeg_decompress_struct& info, JpegError& err) {
+    info.err = jpeg_std_error(&err.manager);
+    err.manager.error_exit = jpegFail;
+    err.manager.emit_message = jpegWarn;
+}
+
+bool jpegSize(const std::vector<std::uint8_t>& bytes, int& width, int& height, std::string& error) {
+    jpeg_decompress_struct info{};
+    JpegError err{};
+    jpegInit(info, err);
+    if (!jpegReadHeader(bytes, info, err)) {
+        error = std::string("JPEG: ") + err.message;
+        return false;
+    }
+    const bool large = tooLarge(info.image_width, info.image_height, error);
+    width = static_cast<int>(info.image_width);
+    height = static_cast<int>(info.image_height);
+    jpeg_destroy_decompress(&info);
+    return !large;
+}
+
 bool decodeJpeg(const std::vector<std::uint8_t>& bytes, int& width, int& height,
                 std::vector<std::uint8_t>& rgba, std::string& error) {
     jpeg_decompress_struct info{};
     JpegError err{};
-    info.err = jpeg_std_error(&err.manager);
-    err.manager.error_exit = jpegFail;
-    err.manager.emit_message = jpegWarn;
+    jpegInit(info, err);
     if (!jpegReadHeader(bytes, info, err)) {
         error = std::string("JPEG: ") + err.message;
         return false;
@@ -149,14 +199,32 @@ bool decodeJpeg(const std::vector<std::uint8_t>& bytes, int& width, int& height,
     return true;
 }
 
+bool decodeAny(const std::vector<std::uint8_t>& bytes, int& width, int& height,
+               std::vector<std::uint8_t>& rgba, std::string& error) {
+    if (isPng(bytes)) return decodePng(bytes, width, height, rgba, error);
+    if (isJpeg(bytes)) return decodeJpeg(bytes, width, height, rgba, error);
+    error = "not a PNG or JPEG picture";
+    return false;
+}
+
 } // namespace
 
-Texture::Texture(int width, int height, Color fillColor) {
-    resize(width, height);
-    fill(fillColor);
+Texture::Texture(int width, int height, Color fillColor)
+    : width_(std::max(0, width)), height_(std::max(0, height)) {
+    // Written once, in its colour: no zeros first.
+    const FillBlock block = fillBlock(fillColor);
+    const std::size_t size = static_cast<std::size_t>(width_) * height_ * 4;
+    rgba_.reserve(size);
+    while (rgba_.size() < size) {
+        const std::size_t n = std::min(kFillBlock, size - rgba_.size());
+        rgba_.insert(rgba_.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    ++version_;
 }
 
 void Texture::resize(int width, int height) {
+    pending_.reset();
+    decodeFailed_ = false;
     width_ = std::max(0, width);
     height_ = std::max(0, height);
     rgba_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
@@ -166,14 +234,9 @@ void Texture::resize(int width, int height) {
 bool Texture::decode(const std::vector<std::uint8_t>& bytes, Texture& out, std::string& error) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
-    bool ok = false;
-    if (isPng(bytes))
-        ok = decodePng(bytes, w, h, rgba, error);
-    else if (isJpeg(bytes))
-        ok = decodeJpeg(bytes, w, h, rgba, error);
-    else
-        error = "not a PNG or JPEG picture";
-    if (!ok) return false;
+    if (!decodeAny(bytes, w, h, rgba, error)) return false;
+    out.pending_.reset();
+    out.decodeFailed_ = false;
     out.width_ = w;
     out.height_ = h;
     out.rgba_ = std::move(rgba);
@@ -181,7 +244,56 @@ bool Texture::decode(const std::vector<std::uint8_t>& bytes, Texture& out, std::
     return true;
 }
 
+bool Texture::open(std::shared_ptr<const std::vector<std::uint8_t>> bytes, Texture& out,
+                   std::string& error, std::string where) {
+    if (!bytes) bytes = std::make_shared<const std::vector<std::uint8_t>>();
+    int w = 0, h = 0;
+    bool ok = false;
+    if (isPng(*bytes))
+        ok = pngSize(*bytes, w, h, error);
+    else if (isJpeg(*bytes))
+        ok = jpegSize(*bytes, w, h, error);
+    else
+        error = "not a PNG or JPEG picture";
+    if (!ok) return false;
+    out.pending_ = std::make_shared<const Pending>(Pending{std::move(bytes), std::move(where)});
+    out.decodeFailed_ = false;
+    out.width_ = w;
+    out.height_ = h;
+    out.rgba_.clear();
+    ++out.version_;
+    return true;
+}
+
+bool Texture::decodePending() const {
+    const std::shared_ptr<const Pending> waiting = std::move(pending_);
+    pending_.reset();
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    std::string error;
+    bool ok = decodeAny(*waiting->bytes, w, h, rgba, error);
+    if (ok && (w != width_ || h != height_)) {
+        ok = false;
+        error = "the picture's size changed after its header";
+    }
+    if (ok) {
+        rgba_ = std::move(rgba);
+        return true;
+    }
+    logError((waiting->where.empty() ? "picture \"" + name + "\"" : waiting->where) + ": " + error);
+    decodeFailed_ = true;
+    rgba_.assign(static_cast<std::size_t>(width_) * height_ * 4, 255);
+    return false;
+}
+
+void Texture::discardPending() {
+    pending_.reset();
+    decodeFailed_ = false;
+    rgba_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+}
+
 std::vector<std::uint8_t> Texture::encodePng() const {
+    ensureDecoded();
     std::vector<std::uint8_t> png;
     if (width_ == 0 || height_ == 0) return png;
     png_image image{};
@@ -201,12 +313,14 @@ std::vector<std::uint8_t> Texture::encodePng() const {
 }
 
 Color Texture::pixel(int x, int y) const {
+    ensureDecoded();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color(0.0f);
     const std::uint8_t* p = &rgba_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     return Color(p[0], p[1], p[2], p[3]) / 255.0f;
 }
 
 Color Texture::sample(float u, float v) const {
+    ensureDecoded();
     if (width_ == 0 || height_ == 0) return Color(0.0f);
     if (wrap == TextureWrap::Repeat) {
         u -= std::floor(u);
@@ -234,6 +348,7 @@ Color Texture::sample(float u, float v) const {
 }
 
 void Texture::setPixel(int x, int y, const Color& c) {
+    ensureDecoded();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     std::uint8_t* p = &rgba_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     p[0] = toByte(c.r);
@@ -243,25 +358,22 @@ void Texture::setPixel(int x, int y, const Color& c) {
 }
 
 void Texture::fill(const Color& c) {
-    const std::uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
-    if (rgba_.empty()) return;
-    // One pixel, then the filled part copied onto the rest, doubling: a few large copies
-    // instead of a loop over every pixel (a font atlas is four million bytes).
-    std::memcpy(rgba_.data(), px, 4);
-    for (std::size_t done = 4; done < rgba_.size();) {
-        const std::size_t n = std::min(done, rgba_.size() - done);
-        std::memcpy(rgba_.data() + done, rgba_.data(), n);
-        done += n;
-    }
+    if (pending_) discardPending(); // every pixel is about to change
+    decodeFailed_ = false;
+    const FillBlock block = fillBlock(c);
+    for (std::size_t done = 0; done < rgba_.size(); done += kFillBlock)
+        std::memcpy(rgba_.data() + done, block.data(), std::min(kFillBlock, rgba_.size() - done));
 }
 
 void Texture::setPixels(const std::vector<Color>& pixels) {
+    ensureDecoded();
     const std::size_t n = std::min(pixels.size(), static_cast<std::size_t>(width_) * height_);
     for (std::size_t i = 0; i < n; ++i)
         setPixel(static_cast<int>(i % width_), static_cast<int>(i / width_), pixels[i]);
 }
 
 std::vector<Color> Texture::pixels() const {
+    ensureDecoded();
     std::vector<Color> out;
     out.reserve(static_cast<std::size_t>(width_) * height_);
     for (int y = 0; y < height_; ++y)

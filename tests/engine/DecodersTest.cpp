@@ -8,7 +8,10 @@
 #include <memory>
 
 #include <jpeglib.h>
+#include <unistd.h>
 
+#include "engine/base/Log.h"
+#include "engine/templates/Assets.h"
 #include "engine/templates/AudioClip.h"
 #include "engine/templates/Font.h"
 #include "engine/templates/Texture.h"
@@ -297,6 +300,127 @@ TEST(OggDecoder, AClipOpenedForLaterKnowsItsLengthAndDecodesToTheSameSamples) {
         std::make_shared<const Bytes>(Bytes(real.begin(), real.begin() + 279)), refused, error));
     EXPECT_FALSE(AudioClip::openOgg(nullptr, refused, error));
     EXPECT_EQ(refused.samples.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// Every pixel different, so a decode that drops, swaps or flips a row shows.
+Bytes noisyPng(int width, int height) {
+    Texture t(width, height);
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& b : t.mutableBytes()) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(seed >> 24);
+    }
+    return t.encodePng();
+}
+
+TEST(PictureDecoder, AnOpenedPictureKnowsItsSizeAtOnceAndDecodesOnFirstUseToTheSamePixels) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"a game texture", readResource("Textures/Watermark.png")},
+        {"a noisy PNG with alpha", noisyPng(37, 23)},
+        {"a JPEG", encodeJpeg(16, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Texture eager, later;
+        std::string error;
+        ASSERT_TRUE(Texture::decode(c.bytes, eager, error)) << error;
+        ASSERT_TRUE(Texture::open(std::make_shared<const Bytes>(c.bytes), later, error)) << error;
+        EXPECT_TRUE(later.pending()) << "nothing decoded while loading";
+        EXPECT_EQ(later.width(), eager.width());
+        EXPECT_EQ(later.height(), eager.height());
+        const std::uint32_t version = later.version();
+        EXPECT_EQ(later.bytes(), eager.bytes());
+        EXPECT_FALSE(later.pending());
+        EXPECT_EQ(later.version(), version) << "the picture did not change, so no second upload";
+        EXPECT_TRUE(later.ensureDecoded());
+    }
+
+    // A picture drawn over before its first read is never decoded.
+    Texture overdrawn;
+    std::string error;
+    ASSERT_TRUE(Texture::open(std::make_shared<const Bytes>(noisyPng(4, 4)), overdrawn, error));
+    overdrawn.fill(Color(0, 1, 0, 1));
+    EXPECT_FALSE(overdrawn.pending());
+    EXPECT_EQ(overdrawn.pixel(3, 3), Color(0, 1, 0, 1));
+
+    // What decode refuses by the header, open refuses too, and leaves the picture alone.
+    Texture refused(2, 2, Color(1.0f));
+    Bytes cut = noisyPng(8, 8);
+    cut.resize(20); // inside the header chunk
+    for (const Bytes& bytes : {cut, Bytes{'G', 'I', 'F', '8', '9', 'a'}, Bytes{}}) {
+        EXPECT_FALSE(Texture::open(std::make_shared<const Bytes>(bytes), refused, error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_FALSE(Texture::open(nullptr, refused, error));
+    EXPECT_EQ(refused.width(), 2);
+    EXPECT_EQ(refused.pixel(1, 1), Color(1.0f));
+}
+
+// A texture file whose header reads but whose pixels prove corrupt: the game loads it (the header
+// is all loading reads) and the first use says so in one line naming the file, then draws it
+// white at its size, as a missing picture is drawn.
+TEST(PictureDecoder, ATextureThatProvesCorruptAtFirstUseSaysSoOnceAndIsWhite) {
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("gyrolla-lazy-picture-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Textures");
+    Bytes png = noisyPng(64, 64);
+    const Bytes whole = png;
+    Bytes flipped = png;
+    for (std::size_t i = flipped.size() / 2; i < flipped.size() / 2 + 16; ++i) flipped[i] ^= 0x5A;
+    png.resize(png.size() * 2 / 3);
+    struct Case {
+        const char* what;
+        const Bytes& bytes;
+    };
+    const Case cases[] = {{"cut off in its pixels", png}, {"with damaged pixel data", flipped}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::ofstream out(root / "Textures" / "Broken.png", std::ios::binary);
+            out.write(reinterpret_cast<const char*>(c.bytes.data()),
+                      static_cast<std::streamsize>(c.bytes.size()));
+        }
+        LogCapture::instance().setEcho(false);
+        LogCapture::instance().reset();
+        Assets assets(root);
+        Texture* t = assets.texture("Textures/Broken");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(LogCapture::instance().errors(), 0u) << LogCapture::instance().lastError();
+        EXPECT_EQ(t->width(), 64);
+
+        EXPECT_FALSE(t->ensureDecoded());
+        EXPECT_EQ(LogCapture::instance().errors(), 1u);
+        EXPECT_NE(
+            LogCapture::instance().lastError().find("ERROR: Assets: Textures/Broken.png: PNG"),
+            std::string::npos)
+            << LogCapture::instance().lastError();
+        EXPECT_EQ(t->width(), 64);
+        EXPECT_EQ(t->height(), 64);
+        EXPECT_EQ(t->pixel(10, 20), Color(1.0f));
+        EXPECT_EQ(t->bytes(), Bytes(64 * 64 * 4, 255));
+        EXPECT_EQ(LogCapture::instance().errors(), 1u) << "one line, however often it is read";
+    }
+    // The same file whole loads and reads without a line.
+    {
+        std::ofstream out(root / "Textures" / "Whole.png", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(whole.data()),
+                  static_cast<std::streamsize>(whole.size()));
+    }
+    LogCapture::instance().reset();
+    Assets assets(root);
+    Texture* t = assets.texture("Textures/Whole");
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->ensureDecoded());
+    EXPECT_EQ(LogCapture::instance().errors(), 0u) << LogCapture::instance().lastError();
+    std::filesystem::remove_all(root);
 }
 
 } // namespace

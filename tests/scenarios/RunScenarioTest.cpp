@@ -48,13 +48,34 @@ TEST(RunScenario, ASimulatedRunEndsInTheSameStateAsADrawnOne) {
     const Outcome drawn = GameRun("drawn").play(script, frames, "--autoplay");
     const Outcome simulated = GameRun("simulated").play(script, frames, "--autoplay --simulate");
     ASSERT_EQ(drawn.state["log"]["errors"], 0) << drawn.log;
-    ASSERT_TRUE(drawn.state["clGameData"]["pPlayer"]["pKilled"].get<bool>())
+    ASSERT_NE(drawn.log.find("Reporting score"), std::string::npos)
         << "the stretch reaches the hit and the screens after it";
     nlohmann::json a = drawn.state, b = simulated.state;
     // The save folder's path is the one thing that differs by design.
     for (auto* j : {&a, &b})
         if (j->contains("clProfileManager")) (*j)["clProfileManager"].erase("pFilePath");
     EXPECT_EQ(a, b);
+}
+
+} // namespace
+
+namespace {
+
+std::size_t count(const std::string& aText, const std::string& aLine) {
+    std::size_t n = 0;
+    for (std::size_t at = aText.find(aLine); at != std::string::npos;
+         at = aText.find(aLine, at + 1))
+        ++n;
+    return n;
+}
+
+// An unattended game (a demo, a benchmark) plays on run after run: the house interstitial closes
+// itself after a look, and the results press restart, so it never stalls on either.
+TEST(RunScenario, AnUnattendedGamePlaysRunAfterRunThroughTheAdsAndTheResults) {
+    const Outcome run = GameRun("unattended").play("", 4000, "--autoplay");
+    ASSERT_EQ(run.state["log"]["errors"], 0) << run.log;
+    EXPECT_GE(count(run.log, "Reporting score"), 4u) << run.log;
+    EXPECT_GE(count(run.log, "Interstitial ad full screen content closed."), 1u) << run.log;
 }
 
 } // namespace

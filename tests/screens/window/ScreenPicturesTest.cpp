@@ -9,18 +9,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
-#include "conductor/GameSetup.h"
 #include "conductor/clGameManager.h"
 #include "core/clGameData.h"
 #include "core/clGameRefs.h"
-#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/templates/Templates.h"
 #include "engine/templates/Texture.h"
 #include "menu/clMenuManager.h"
@@ -31,78 +27,16 @@
 #include "presentation/clMainCamera.h"
 #include "profile/clProfileManager.h"
 #include "screens/clSubGameOver.h"
+#include "tests/support/GameWindowFixture.h"
 
 namespace {
 
 using engine::Color;
 
-class ScreenPicturesTest : public ::testing::Test {
+class ScreenPicturesTest : public GameWindowFixture {
 protected:
-    void SetUp() override {
-        engine::LogCapture::instance().setEcho(false);
-        engine::LogCapture::instance().reset();
-        clGameRefs::mClear();
-        engine::WindowOptions w;
-        w.width = pWidth;
-        w.height = pHeight;
-        w.vsync = false;
-        w.mute = true;
-        std::string error;
-        backend_ = engine::createSdlBackend(w, error);
-        if (!backend_) GTEST_SKIP() << "no window can be made here: " << error;
-        engine::RuntimeOptions options;
-        options.resources = GYROLLA_RESOURCE_DIR;
-        // A folder of each test's own: ctest runs the tests of this program side by side.
-        save_ = std::filesystem::temp_directory_path() /
-                ("gyrolla-screen-pictures-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(save_);
-        options.saveFolder = save_;
-        runtime_ = std::make_unique<engine::Runtime>(*backend_, options);
-        ASSERT_TRUE(runtime_->ok());
-        ASSERT_TRUE(gyrolla::startGame(*runtime_)) << engine::LogCapture::instance().lastError();
-    }
-    void TearDown() override {
-        runtime_.reset();
-        backend_.reset();
-        clGameRefs::mClear();
-        std::filesystem::remove_all(save_);
-    }
-
-    // Frames of 1/60 s of game time, however fast the window draws them.
-    void run(int aFrames, engine::Texture* aCapture = nullptr) {
-        for (int i = 0; i < aFrames; ++i) {
-            if (aCapture && i == aFrames - 1) backend_->captureNextFrame(aCapture);
-            engine::FrameInput in;
-            backend_->beginFrame(in);
-            in.dt = 1.0 / 60.0;
-            runtime_->frame(in);
-            backend_->endFrame();
-        }
-    }
-    engine::Texture picture(const char* aName, int aFrames) {
-        engine::Texture t;
-        run(aFrames, &t);
-        if (const char* folder = std::getenv("GYROLLA_WINDOW_PICTURES")) {
-            std::string error;
-            engine::Platform::writeFile(std::filesystem::path(folder) /
-                                            (std::string("screens.") + aName + ".png"),
-                                        t.encodePng(), error);
-        }
-        return t;
-    }
-    // A point of the 768 x 1024 virtual screen (from the bottom left) in the captured picture.
-    static Color at(const engine::Texture& t, float x, float y) {
-        return t.pixel(static_cast<int>(x / 768.0f * static_cast<float>(t.width())),
-                       static_cast<int>(y / 1024.0f * static_cast<float>(t.height())));
-    }
+    ScreenPicturesTest() : GameWindowFixture("screens") {}
     static float brightness(const Color& c) { return (c.r + c.g + c.b) / 3.0f; }
-
-    int pWidth = 768, pHeight = 1024; // the window's size
-    std::unique_ptr<engine::Backend> backend_;
-    std::unique_ptr<engine::Runtime> runtime_;
-    std::filesystem::path save_;
 };
 
 // A run's HUD on a smaller window: the software rasteriser draws it four times as fast.

@@ -10,84 +10,27 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "conductor/GameSetup.h"
 #include "core/clGameRefs.h"
-#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
 #include "engine/input/InputEvent.h"
 #include "engine/platform/Platform.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/templates/Texture.h"
 #include "menu/clMenuManager.h"
 #include "menu/clMenuTouchComponent.h"
 #include "menu/clPopupManager.h"
 #include "profile/clProfileManager.h"
 #include "screens/clSubShop.h"
+#include "tests/support/GameWindowFixture.h"
 
 namespace {
 
 using engine::Color;
 using engine::Vec2;
 
-class ShopPicturesTest : public ::testing::Test {
+class ShopPicturesTest : public GameWindowFixture {
 protected:
-    void SetUp() override {
-        engine::LogCapture::instance().setEcho(false);
-        engine::LogCapture::instance().reset();
-        clGameRefs::mClear();
-        engine::WindowOptions w;
-        w.vsync = false;
-        w.mute = true;
-        std::string error;
-        backend_ = engine::createSdlBackend(w, error);
-        if (!backend_) GTEST_SKIP() << "no window can be made here: " << error;
-        engine::RuntimeOptions options;
-        options.resources = GYROLLA_RESOURCE_DIR;
-        save_ = std::filesystem::temp_directory_path() /
-                ("gyrolla-shop-pictures-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(save_);
-        options.saveFolder = save_;
-        runtime_ = std::make_unique<engine::Runtime>(*backend_, options);
-        ASSERT_TRUE(runtime_->ok());
-        runtime_->platform().setPicturesFolder(save_ / "Pictures");
-        ASSERT_TRUE(gyrolla::startGame(*runtime_)) << engine::LogCapture::instance().lastError();
-    }
-    void TearDown() override {
-        runtime_.reset();
-        backend_.reset();
-        clGameRefs::mClear();
-        std::filesystem::remove_all(save_);
-    }
+    ShopPicturesTest() : GameWindowFixture("shop") {}
 
-    // Frames of 1/60 s of game time; the events go into the first of them.
-    void run(int aFrames, engine::Texture* aCapture = nullptr,
-             std::vector<engine::InputEvent> aEvents = {}) {
-        for (int i = 0; i < aFrames; ++i) {
-            if (aCapture && i == aFrames - 1) backend_->captureNextFrame(aCapture);
-            engine::FrameInput in;
-            backend_->beginFrame(in);
-            in.dt = 1.0 / 60.0;
-            if (i == 0) in.events.insert(in.events.end(), aEvents.begin(), aEvents.end());
-            runtime_->frame(in);
-            backend_->endFrame();
-        }
-    }
-    void keep(const engine::Texture& t, const std::string& aName) {
-        if (const char* folder = std::getenv("GYROLLA_WINDOW_PICTURES")) {
-            std::string error;
-            engine::Platform::writeFile(std::filesystem::path(folder) / ("shop." + aName + ".png"),
-                                        t.encodePng(), error);
-        }
-    }
-    engine::Texture picture(const char* aName, int aFrames,
-                            std::vector<engine::InputEvent> aEvents = {}) {
-        engine::Texture t;
-        run(aFrames, &t, std::move(aEvents));
-        keep(t, aName);
-        return t;
-    }
     static engine::InputEvent touch(engine::InputEventType aType, Vec2 aAt) {
         return engine::InputEvent::touch(aType, 0, aAt);
     }
@@ -98,18 +41,9 @@ protected:
         run(1, nullptr, {touch(engine::InputEventType::TouchDown, at)});
         run(1, nullptr, {touch(engine::InputEventType::TouchUp, at)});
     }
-    // A point of the 768 x 1024 virtual screen (from the bottom left) in the captured picture.
-    static Color at(const engine::Texture& t, float x, float y) {
-        return t.pixel(static_cast<int>(x / 768.0f * static_cast<float>(t.width())),
-                       static_cast<int>(y / 1024.0f * static_cast<float>(t.height())));
-    }
     static float spread(const Color& c) {
         return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
     }
-
-    std::unique_ptr<engine::Backend> backend_;
-    std::unique_ptr<engine::Runtime> runtime_;
-    std::filesystem::path save_;
 };
 
 TEST_F(ShopPicturesTest, BallsInTheirColoursLockedOnesGreyThePopupAndThePictureToShare) {

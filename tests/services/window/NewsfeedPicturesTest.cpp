@@ -11,13 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "conductor/GameSetup.h"
 #include "core/clGameData.h"
 #include "core/clGameRefs.h"
-#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/templates/Texture.h"
 #include "menu/clMenuManager.h"
 #include "menu/clPopupManager.h"
@@ -26,84 +23,41 @@
 #include "services/clNewsFiles.h"
 #include "services/clNewsManager.h"
 #include "services/clNewsfeed.h"
+#include "tests/support/GameWindowFixture.h"
 
 namespace {
 
 using engine::Color;
 
-class NewsfeedPicturesTest : public ::testing::Test {
+class NewsfeedPicturesTest : public GameWindowFixture {
 protected:
-    void SetUp() override {
-        engine::LogCapture::instance().setEcho(false);
-        engine::LogCapture::instance().reset();
-        clGameRefs::mClear();
-        save_ = std::filesystem::temp_directory_path() /
-                ("gyrolla-newsfeed-pictures-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(save_);
-        std::filesystem::create_directories(save_);
+    NewsfeedPicturesTest() : GameWindowFixture("newsfeed") {}
+
+    void prepareSaveFolder(const std::filesystem::path& aFolder) override {
         // What an earlier start left: a list, a fetched video nobody has seen, and the popup's
         // picture.
-        const std::string tool = std::string(GYROLLA_VIDEOGEN) + " " + (save_ / "video.mp4").string() +
-                                 " --seconds 3 --fps 10 --poster " + (save_ / "newsfeed.jpg").string() +
-                                 " > /dev/null";
+        const std::string tool = std::string(GYROLLA_VIDEOGEN) + " " +
+                                 (aFolder / "video.mp4").string() +
+                                 " --seconds 3 --fps 10 --poster " +
+                                 (aFolder / "newsfeed.jpg").string() + " > /dev/null";
         ASSERT_EQ(std::system(tool.c_str()), 0) << tool;
         std::string error;
         ASSERT_TRUE(engine::Platform::writeFile(
-            save_ / clNewsManager::cINFO_FILENAME,
+            aFolder / clNewsManager::cINFO_FILENAME,
             clNewsFiles::mWriteInfo({{5, "Sky Hopper", "http://127.0.0.1:9/5.mp4", "",
                                       "https://android.example.invalid/5"}}),
             error));
-        ASSERT_TRUE(engine::Platform::writeFile(save_ / clNewsManager::cDATA_FILENAME,
+        ASSERT_TRUE(engine::Platform::writeFile(aFolder / clNewsManager::cDATA_FILENAME,
                                                 clNewsFiles::mWriteData({1, 0, true, true, false}),
                                                 error));
-        std::ofstream(save_ / "settings.json")
+        std::ofstream(aFolder / "settings.json")
             << R"({"newsfeedListUrl": "http://127.0.0.1:9/newsinfo.dat"})";
-
-        engine::WindowOptions w;
-        w.vsync = false;
-        w.mute = true;
-        backend_ = engine::createSdlBackend(w, error);
-        if (!backend_) GTEST_SKIP() << "no window can be made here: " << error;
-        engine::RuntimeOptions options;
-        options.resources = GYROLLA_RESOURCE_DIR;
-        options.saveFolder = save_;
-        runtime_ = std::make_unique<engine::Runtime>(*backend_, options);
-        ASSERT_TRUE(runtime_->ok());
-        ASSERT_TRUE(gyrolla::startGame(*runtime_)) << engine::LogCapture::instance().lastError();
     }
     void TearDown() override {
-        runtime_.reset();
-        backend_.reset();
-        clGameRefs::mClear();
+        GameWindowFixture::TearDown();
         clGameData::pProperties.pScore = 0;
-        std::filesystem::remove_all(save_);
     }
 
-    void run(int aFrames, engine::Texture* aCapture = nullptr) {
-        for (int i = 0; i < aFrames; ++i) {
-            if (aCapture && i == aFrames - 1) backend_->captureNextFrame(aCapture);
-            engine::FrameInput in;
-            backend_->beginFrame(in);
-            in.dt = 1.0 / 60.0;
-            runtime_->frame(in);
-            backend_->endFrame();
-        }
-    }
-    engine::Texture picture(const char* aName, int aFrames) {
-        engine::Texture t;
-        run(aFrames, &t);
-        if (const char* folder = std::getenv("GYROLLA_WINDOW_PICTURES")) {
-            std::string error;
-            engine::Platform::writeFile(std::filesystem::path(folder) /
-                                            (std::string("newsfeed.") + aName + ".png"),
-                                        t.encodePng(), error);
-        }
-        return t;
-    }
-    static Color at(const engine::Texture& t, float x, float y) {
-        return t.pixel(static_cast<int>(x / 768.0f * static_cast<float>(t.width())),
-                       static_cast<int>(y / 1024.0f * static_cast<float>(t.height())));
-    }
     // How much two pictures differ over a rectangle of the virtual screen (mean of |a - b|).
     static float difference(const engine::Texture& a, const engine::Texture& b, float x0, float y0,
                             float x1, float y1) {
@@ -127,10 +81,6 @@ protected:
             }
         return hi - lo;
     }
-
-    std::filesystem::path save_;
-    std::unique_ptr<engine::Backend> backend_;
-    std::unique_ptr<engine::Runtime> runtime_;
 };
 
 TEST_F(NewsfeedPicturesTest, TheWidgetPlaysTheVideoAndThePopupVictoryAndConsoleDraw) {
