@@ -83,7 +83,7 @@ protected:
     }
     void open() {
         WindowOptions w;
-        w.width = kWindowWidth;
+        w.width = windowWidth_;
         w.height = kWindowHeight;
         w.vsync = false;
         w.mute = true;
@@ -108,6 +108,7 @@ protected:
         open();
     }
     const char* renderScale_ = "1";
+    int windowWidth_ = kWindowWidth;
 
     Scene& scene() { return runtime_->scene(); }
 
@@ -451,6 +452,47 @@ TEST_P(WindowScene, CamerasDrawInDepthOrder) {
             << "depths " << c.fullDepth << " and " << c.cornerDepth;
         EXPECT_TRUE(colourNear(picture.pixel(3 * kViewWidth / 4, 3 * kViewHeight / 4), kSky));
     }
+}
+
+// The screen's clears wait for the first draw that needs them: a camera that draws nothing may
+// skip its depth clear only if every later camera still sees the depth cleared, and a part of the
+// screen no camera clears is still black.
+TEST_P(WindowScene, ClearsPutOffUntilNeededStillHappen) {
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1};
+    // A window without bars, so that a camera over the whole view covers the whole screen.
+    windowWidth_ = kViewWidth;
+    for (const char* scale : {"1", "0.5"}) {
+        SCOPED_TRACE(std::string("render scale ") + scale);
+        reopen(scale);
+        if (!runtime_) return;
+        // The world: a near red box over the sky.
+        Camera& world = addCamera({0, 0, -5}, kSky, 0);
+        world.cullingMask = Layers::bit(0);
+        addMesh("box", {0, 0, -2}, {0, 0, 0}, 1.0f, material(Shader::Unlit, red));
+        // A camera that only clears depth and sees nothing, then one that clears nothing and
+        // draws a green box behind the red one: the depth clear between them must have happened.
+        Camera& empty = addCamera({0, 0, -5}, kSky, 1);
+        empty.clearFlags = ClearFlags::Depth;
+        empty.cullingMask = 0;
+        Camera& late = addCamera({0, 0, -5}, kSky, 2);
+        late.clearFlags = ClearFlags::Nothing;
+        late.cullingMask = Layers::bit(5);
+        addMesh("box", {0, 0, 1}, {0, 0, 0}, 1.0f, material(Shader::Unlit, green))
+            .object()
+            .setLayer(5);
+        const Texture picture = frame();
+        EXPECT_TRUE(colourNear(at(picture, onScreen(world, {0, 0, 0})), green));
+        EXPECT_TRUE(colourNear(picture.pixel(2, 2), kSky));
+    }
+    // A camera that clears the whole screen, then only its lower half: the upper half of the
+    // next frame is black again, not the last frame's sky.
+    scene().clear();
+    Camera& camera = addCamera({0, 0, -5}, kSky);
+    EXPECT_TRUE(colourNear(frame().pixel(kViewWidth / 2, 3 * kViewHeight / 4), kSky));
+    camera.viewport = {0, 0, 1, 0.5f};
+    const Texture picture = frame();
+    EXPECT_TRUE(colourNear(picture.pixel(kViewWidth / 2, kViewHeight / 4), kSky));
+    EXPECT_TRUE(colourNear(picture.pixel(kViewWidth / 2, 3 * kViewHeight / 4), Color(0, 0, 0, 1)));
 }
 
 TEST_P(WindowScene, CameraDrawsIntoItsTargetTextureAndSeesOnlyItsLayers) {

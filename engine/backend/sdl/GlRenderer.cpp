@@ -128,16 +128,50 @@ bool GlRenderer::init(bool es, std::string& error) {
 void GlRenderer::beginFrame(Size drawable, const RectInt& view) {
     drawable_ = drawable;
     view_ = view;
-    // Black everywhere first: the bars around the game view stay so.
+    // The frame starts black everywhere (the bars around the game view stay so), but that clear
+    // waits for the first thing that touches the screen: a camera that clears all of it anyway
+    // makes it needless.
+    screenStarted_ = false;
+    depthClearPending_ = false;
+}
+
+void GlRenderer::startScreen(const RectInt* covered, bool coverClearsDepth) {
+    if (screenStarted_) return;
+    screenStarted_ = true;
+    if (covered && *covered == RectInt{0, 0, drawable_.width, drawable_.height}) {
+        if (!coverClearsDepth) deferDepthClear(*covered);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, drawable.width, drawable.height);
+    glViewport(0, 0, drawable_.width, drawable_.height);
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void GlRenderer::deferDepthClear(const RectInt& rect) {
+    // Every depth clear sets the same far value, so clears may run in any order; only a draw
+    // that tests depth needs them done. A camera that draws nothing then costs no clear.
+    if (depthClearPending_ && pendingDepthClear_ != rect) applyDepthClear(rect);
+    pendingDepthClear_ = rect;
+    depthClearPending_ = true;
+}
+
+void GlRenderer::applyDepthClear(const RectInt& scissorAfter) {
+    if (!depthClearPending_) return;
+    depthClearPending_ = false;
+    const RectInt& r = pendingDepthClear_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x, r.y, r.width, r.height);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glScissor(scissorAfter.x, scissorAfter.y, scissorAfter.width, scissorAfter.height);
+}
+
 void GlRenderer::endFrame(Texture* capture) {
+    startScreen(nullptr, false); // a frame that drew nothing is black
     if (capture) {
         capture->resize(view_.width, view_.height);
         readScreen({0, 0, view_.width, view_.height}, *capture, 0, 0);
@@ -190,6 +224,7 @@ bool GlRenderer::bindScaled(Camera& camera, RectInt& viewport, RectInt& onScreen
 }
 
 void GlRenderer::presentScaled(const RectInt& onScreen) {
+    startScreen(&onScreen, false);
     if (!windowMultisampled_) {
         // A straight filtered copy; a multisampled window takes no copies, so it gets a quad.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFramebuffer_);
@@ -243,14 +278,29 @@ void GlRenderer::drawCamera(Camera& camera, Render& world) {
     if (!ready_) return;
     RectInt viewport, onScreen;
     const bool scaled = bindScaled(camera, viewport, onScreen);
+    const bool screen = !scaled && !camera.targetTexture;
+    if (screen) {
+        RectInt covered = camera.pixelRect();
+        covered.x += view_.x;
+        covered.y += view_.y;
+        startScreen(camera.clearFlags == ClearFlags::Color ? &covered : nullptr, true);
+    }
     if (!scaled && !bindCamera(camera, viewport)) return;
     glDepthMask(GL_TRUE);
     if (camera.clearFlags == ClearFlags::Color) {
         const Color& c = camera.background;
         glClearColor(c.r, c.g, c.b, c.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const RectInt& p = pendingDepthClear_;
+        if (screen && p.x >= viewport.x && p.y >= viewport.y &&
+            p.x + p.width <= viewport.x + viewport.width &&
+            p.y + p.height <= viewport.y + viewport.height)
+            depthClearPending_ = false; // done just now
     } else if (camera.clearFlags == ClearFlags::Depth) {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        if (screen)
+            deferDepthClear(viewport);
+        else
+            glClear(GL_DEPTH_BUFFER_BIT);
     }
 
     View view;
@@ -267,6 +317,8 @@ void GlRenderer::drawCamera(Camera& camera, Render& world) {
     collectOpaque(camera, world, view);
     collectTransparent(camera, world, view);
     deferTexts_ = false;
+    if (commands_.empty() && !scaled) return;
+    if (screen) applyDepthClear(viewport);
     uploadStreams();
     execute(view, &world);
     if (scaled) {
@@ -289,6 +341,7 @@ void GlRenderer::drawLateTexts(const View& view, Render& world, const RectInt& o
     quads_.clear();
     commands_.clear();
     for (const SortItem& item : lateTexts_) stageTransparent(item, view);
+    applyDepthClear(onScreen);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(onScreen.x, onScreen.y, onScreen.width, onScreen.height);
     glEnable(GL_SCISSOR_TEST);
@@ -469,6 +522,7 @@ void GlRenderer::drawGui(Gui& gui) {
     commands_.clear();
     for (const GuiDraw& d : gui.draws()) stageGuiDraw(gui, d);
     if (commands_.empty()) return;
+    startScreen(nullptr, false);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(view_.x, view_.y, view_.width, view_.height);
@@ -693,6 +747,7 @@ bool GlRenderer::readScreen(const RectInt& region, Texture& into, int destX, int
               y1 = std::min(view_.height, region.y + region.height);
     if (x1 <= x0 || y1 <= y0) return false;
     const int w = x1 - x0, h = y1 - y0;
+    startScreen(nullptr, false);
     readBack_.resize(static_cast<std::size_t>(w) * h * 4);
     // The window's own framebuffer: reading it resolves the multisampling as it goes.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

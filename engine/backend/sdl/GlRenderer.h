@@ -104,6 +104,13 @@ private:
     // Stretches the scaled picture over the camera's part of the screen.
     void presentScaled(const RectInt& onScreen);
     void drawLateTexts(const View& view, Render& world, const RectInt& onScreen);
+    // Lays down the frame's black the first time anything touches the screen, unless `covered`
+    // (a clear or a copy about to fill it) is the whole of it; `coverClearsDepth` says whether
+    // that fill sets the depth too.
+    void startScreen(const RectInt* covered, bool coverClearsDepth);
+    // A depth clear of the screen, put off until a draw tests depth there.
+    void deferDepthClear(const RectInt& rect);
+    void applyDepthClear(const RectInt& scissorAfter);
     void collectOpaque(const Camera& camera, Render& world, const View& view);
     void collectTransparent(const Camera& camera, Render& world, const View& view);
     void stageTransparent(const SortItem& item, const View& view);
@@ -140,6 +147,9 @@ private:
     Texture scaled_; // the world's picture below scale 1 (its pixels live on the GPU only)
     GLuint scaledFramebuffer_ = 0;
     bool windowMultisampled_ = false;
+    bool screenStarted_ = false;     // this frame has touched the screen
+    bool depthClearPending_ = false; // a depth clear of the screen waits for its first draw
+    RectInt pendingDepthClear_;
     bool deferTexts_ = false;         // this camera's text waits for the full-size picture
     std::vector<SortItem> lateTexts_; // that text
 
