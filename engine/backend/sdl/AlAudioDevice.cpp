@@ -2,7 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// OpenAL Soft's extensions (mixing into memory, stereo straight to the speakers); the browser's
+// OpenAL has neither.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define GYROLLA_AL_SOFT 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +38,7 @@ AlAudioDevice::AlAudioDevice(const char* deviceName) {
     voices_.reserve(64);
 }
 
+#ifdef GYROLLA_AL_SOFT
 std::unique_ptr<AlAudioDevice> AlAudioDevice::openLoopback(int sampleRate, std::string& error) {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         error = "the sound library cannot mix into memory";
@@ -72,6 +78,14 @@ void AlAudioDevice::renderLoopback(float* out, int frames) {
         alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (context_ && render) render(static_cast<ALCdevice*>(device_), out, frames);
 }
+#else
+std::unique_ptr<AlAudioDevice> AlAudioDevice::openLoopback(int, std::string& error) {
+    error = "the sound library cannot mix into memory";
+    return nullptr;
+}
+
+void AlAudioDevice::renderLoopback(float*, int) {}
+#endif
 
 AlAudioDevice::~AlAudioDevice() {
     if (!context_) return;
@@ -99,9 +113,11 @@ int AlAudioDevice::voiceFor(AudioSource& source) {
         Voice v;
         alGenSources(1, &v.source);
         if (alGetError() != AL_NO_ERROR) return -1; // out of voices: this one stays silent
+#ifdef GYROLLA_AL_SOFT
         // A flat game: stereo clips go to the speakers as they were recorded.
         if (alIsExtensionPresent("AL_SOFT_direct_channels"))
             alSourcei(v.source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+#endif
         voices_.push_back(std::move(v));
         index = static_cast<int>(voices_.size()) - 1;
     }
