@@ -17,6 +17,8 @@ trap 'rm -rf "$out"' EXIT
 # like growth.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=16:malloc_context_size=10}
 export UBSAN_OPTIONS=print_stacktrace=1
+# The bot shares pictures now and then: they go with the run's files, not to the user's folder.
+export XDG_PICTURES_DIR="$out/pictures"
 start=$(date +%s)
 "$build/app/gyrolla" --headless --monkey "$seed" --frames "$frames" --save-dir "$out/save" \
   --state "$out/state.json" >"$out/log.txt" 2>&1 &

@@ -498,6 +498,21 @@ void clAdManager::mDescribe(nlohmann::json& j) const {
     }
     if (auto* consent = dynamic_cast<const clDesktopConsent*>(pConsent.get()))
         j["consentForm"] = consent->mFormShown();
+    // While an ad or the consent form covers the screen: where a tap answers, in pixels.
+    nlohmann::json buttons = nlohmann::json::array();
+    const auto add = [&buttons](const engine::Rect& r) {
+        if (r.width > 0 && r.height > 0) buttons.push_back({r.x, r.y, r.width, r.height});
+    };
+    if (auto* desktop = dynamic_cast<const clDesktopAds*>(pAds.get());
+        desktop && desktop->mCovering())
+        add(desktop->mCloseButton());
+    if (auto* consent = dynamic_cast<const clDesktopConsent*>(pConsent.get());
+        consent && consent->mFormShown()) {
+        add(consent->mYesButton());
+        add(consent->mNoButton());
+    }
+    if (j["covering"] == true || j.value("consentForm", false))
+        j["overlay"] = {{"buttons", std::move(buttons)}};
 }
 
 // [SECTION] Banner cover

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/clAuxFunctions.h"
 #include "conductor/clGameManager.h"
+#include "core/clAuxFunctions.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
 #include "engine/gui/Gui.h"
@@ -164,8 +164,14 @@ void clGameCenter::mDescribe(nlohmann::json& j) const {
         j["achievements"] = local->mData().pAchievements;
     }
     j["shown"] = static_cast<bool>(clLeaderboardView::sShown);
-    if (const clLeaderboardView* v = clLeaderboardView::sShown.get())
+    if (const clLeaderboardView* v = clLeaderboardView::sShown.get()) {
         j["tab"] = v->pAchievements ? "achievements" : "leaderboard";
+        // It covers the screen: where a tap answers, in pixels.
+        nlohmann::json buttons = nlohmann::json::array();
+        for (const engine::Rect& r : {v->mCloseButton(), v->mTabButton()})
+            if (r.width > 0 && r.height > 0) buttons.push_back({r.x, r.y, r.width, r.height});
+        j["overlay"] = {{"buttons", std::move(buttons)}};
+    }
 }
 
 // [SECTION] Wrapper

@@ -187,14 +187,18 @@ TEST_F(GameManagerTest, GameOverRecordsTheScoreAndOpensResultsInTheNextStep) {
 // A game-over button: 0.5 s to black, the run's data reset, its objects destroyed, then the
 // target screen with the main menu's fade-in.
 TEST_F(GameManagerTest, ResetFadesToBlackThenRebuildsTheTarget) {
+    // The buttons are plain functions, not pointers to members: GCC 12 under
+    // -fsanitize=undefined reads the fixture's member `gm` for such a call in one branch only
+    // and calls through garbage in the other.
     struct stCase {
         const char* pName;
-        void (clGameManager::*pButton)();
+        void (*pButton)(clGameManager&);
         enResetGame pTarget;
     };
     const stCase cases[] = {
-        {"main menu", &clGameManager::mEventGameOverBtMainMenu, enResetGame::MainMenu},
-        {"shop", &clGameManager::mEventBtShop, enResetGame::Shop},
+        {"main menu", [](clGameManager& m) { m.mEventGameOverBtMainMenu(); },
+         enResetGame::MainMenu},
+        {"shop", [](clGameManager& m) { m.mEventBtShop(); }, enResetGame::Shop},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.pName);
@@ -204,7 +208,7 @@ TEST_F(GameManagerTest, ResetFadesToBlackThenRebuildsTheTarget) {
         ASSERT_FALSE(HasFatalFailure());
         clGameData::pProperties.pScore = 5;
 
-        (gm->*c.pButton)();
+        c.pButton(*gm);
         EXPECT_EQ(gm->mPrgCtrl(), enPrgCtrl::Reset);
         EXPECT_EQ(gm->mResetTarget(), c.pTarget);
         EXPECT_NEAR(framesUntil([this] { return gm->mResetGame() == enResetGame::ResetData; }), 31,

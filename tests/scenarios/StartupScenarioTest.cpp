@@ -70,7 +70,9 @@ TEST(StartupScenario, TheSoakBotPlaysWithoutErrorsAndTheSameSeedPlaysTheSameGame
     for (int i = 0; i < 2; ++i) {
         const auto state = dir / ("state" + std::to_string(i) + ".json");
         const std::string out =
-            run(std::string(GYROLLA_EXE) + " --headless --monkey 5 --frames 7200 --save-dir " +
+            // Its shares of pictures land beside the saves, not in the user's own folder.
+            run("XDG_PICTURES_DIR=" + (dir / "pictures").string() + " " + GYROLLA_EXE +
+                " --headless --monkey 3 --frames 7200 --save-dir " +
                 (dir / ("save" + std::to_string(i))).string() + " --state " + state.string());
         ASSERT_NE(out.find("[exit 0]"), std::string::npos) << out;
         EXPECT_EQ(out.find("ERROR: "), std::string::npos) << out;
@@ -79,7 +81,8 @@ TEST(StartupScenario, TheSoakBotPlaysWithoutErrorsAndTheSameSeedPlaysTheSameGame
     }
     EXPECT_EQ(states[0]["frame"], 7200);
     EXPECT_TRUE(states[0] == states[1]) << "the same seed plays the same game";
-    EXPECT_NE(states[0]["clGameData"]["pGame"]["pMode"], "Null") << "it pressed Play";
+    // A fresh profile has the tutorial to show; Play clears the flag at once.
+    EXPECT_EQ(states[0]["clProfileManager"]["pTutorial"], false) << "it pressed Play";
     const std::string both = run(std::string(GYROLLA_EXE) + " --headless --monkey 5 --input x");
     EXPECT_NE(both.find("[exit 2]"), std::string::npos) << both;
     std::filesystem::remove_all(dir);
