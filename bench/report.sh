@@ -62,7 +62,7 @@ busy=$((busy / 100))
 line "game logic of a busy run (instructions a frame)" "$busy" "<= 100 k" "$(le "$busy" 100000)"
 
 # Every frame of one run to the hit and a second past it: one callgrind dump a frame.
-mkdir -p "$tmp/spread"
+mkdir -p "$tmp/spread" "$tmp/sim"
 hit=$(valgrind --tool=callgrind --callgrind-out-file="$tmp/spread/cg.out" --collect-atstart=no \
     --toggle-collect='*PlayFrame*' "$build/bench/game/bench_frame_spread" 2>/dev/null |
     sed -n 's/^hit_frame //p')
@@ -83,13 +83,24 @@ spread=$("$build/bench/game/bench_frame_spread")
 allocs=$(sed -n 's/^allocs_per_frame_playing //p' <<<"$spread")
 line "heap allocations a frame while playing" "$allocs" "0" "$(le "$allocs" 0)"
 
-# Simulation speed against real time: the best of three, since the machine may be shared.
+# Simulation speed against real time: the best of five, since the machine may be shared (a run
+# takes a few hundredths of a second), and its instructions a frame, which do not vary.
+simFrames=$(valgrind --tool=callgrind --callgrind-out-file="$tmp/sim/cg.out" --collect-atstart=no \
+    --toggle-collect='*PlayFrame*' "$build/bench/game/bench_frame_spread" --simulate 2>"$tmp/sim.err" |
+    sed -n 's/^frames //p')
+simTotal=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$tmp/sim.err")
+printf '%-62s %14s\n' "  its instructions a simulated frame" "$((simTotal / simFrames))"
 best=0
-for _ in 1 2 3; do
-    r=$("$build/bench/game/bench_frame_spread" --simulate | sed -n 's/^realtime_ratio //p')
+bestCpu=0
+for _ in 1 2 3 4 5; do
+    out=$("$build/bench/game/bench_frame_spread" --simulate)
+    r=$(sed -n 's/^realtime_ratio //p' <<<"$out")
+    c=$(sed -n 's/^realtime_ratio_cpu //p' <<<"$out")
     best=$(awk -v a="$r" -v b="$best" 'BEGIN { print (a > b ? a : b) }')
+    bestCpu=$(awk -v a="$c" -v b="$bestCpu" 'BEGIN { print (a > b ? a : b) }')
 done
 line "headless simulation of a busy run (x real time)" "$best" ">= 1000" "$(ge "$best" 1000)"
+printf '%-62s %14s\n' "  the same against the main thread's CPU time" "$bestCpu"
 
 # The control rule: a touch landing before frame N stops the ball in frame N.
 if "$build/tests/player/player_tests" \

@@ -219,10 +219,23 @@ void clLoader::mCreateNewsManager() {
 }
 
 void clLoader::mFireParticles() {
-    for (const char* p : {clGameDefs::cPARTICLE_COLLECT_GEM, clGameDefs::cPARTICLE_SPAWN_GEM,
-                          clGameDefs::cPARTICLE_EXPLODE_GEM, clGameDefs::cPARTICLE_PLAYER_HIT,
-                          clGameDefs::cPARTICLE_PROJECTILE_HIT, clGameDefs::cPARTICLE_ENEMY_HIT})
-        mFireParticle(p);
+    // Each effect fires once; behind it, spares wait in the effect pool for the bursts that a run
+    // overlaps (gems going off side by side, turrets' shots landing together; the ball's own
+    // burst comes once a run), so that no effect is built from its template during play.
+    struct stWarm {
+        const char* pEffect;
+        std::size_t pSpares;
+    };
+    for (const stWarm& e :
+         {stWarm{clGameDefs::cPARTICLE_COLLECT_GEM, 3}, stWarm{clGameDefs::cPARTICLE_SPAWN_GEM, 3},
+          stWarm{clGameDefs::cPARTICLE_EXPLODE_GEM, 3}, stWarm{clGameDefs::cPARTICLE_PLAYER_HIT, 0},
+          stWarm{clGameDefs::cPARTICLE_PROJECTILE_HIT, 3},
+          stWarm{clGameDefs::cPARTICLE_ENEMY_HIT, 3}}) {
+        mFireParticle(e.pEffect);
+        const std::string path = clEffectPool::Path(e.pEffect); // its own copy: building reuses
+        if (e.pSpares > 0 && scene().templates().exists(path))
+            clEffectPool::Warm(scene(), path, e.pSpares);
+    }
 }
 
 void clLoader::mFireParticle(std::string_view aParticle) {

@@ -277,11 +277,9 @@ void clPlayer::mAssignMaterialsNext() {
 void clPlayer::mFireParticle(std::string_view aParticle, const engine::Vec3& aPosition,
                              bool aLocal) {
     if (aParticle.empty()) return;
-    // A fresh build, not one from the effect pool: the burst takes this ball's colours.
-    engine::Ref<engine::SceneObject> effect =
-        scene().templates().instantiate(scene(), clEffectPool::Path(aParticle));
+    // From the effect pool, which gives it back as built; then it takes this ball's colours.
+    engine::Ref<engine::SceneObject> effect = clEffectPool::Fire(scene(), aParticle);
     if (!effect) return; // the template's own error line says why
-    effect->setName(std::string(aParticle));
     if (auto* auto_destruct = effect->getComponent<clAutoDestructParticleSystem>()) {
         const auto last = static_cast<std::int32_t>(cPARTICLE_PLAYER_COLOR.size()) - 1;
         const stColor32& c =

@@ -97,6 +97,9 @@ void clAutoDestructParticleSystem::onCreate() {
             b.looping = s->looping;
             b.playOnAwake = s->playOnAwake;
             b.emissionRate = s->emissionRate;
+            b.startColor = s->startColor;
+            b.startColor2 = s->startColor2;
+            b.additive = s->additive;
         }
         pAsBuilt.push_back(b);
         p.Init(now);
@@ -123,6 +126,9 @@ void clAutoDestructParticleSystem::Restart() {
         if (engine::ParticleSystem* s = p.particleSystem.get()) {
             s->looping = b.looping;
             s->emissionRate = b.emissionRate;
+            s->startColor = b.startColor;
+            s->startColor2 = b.startColor2;
+            s->additive = b.additive;
             s->stop(true);
             if (b.playOnAwake) s->play();
         }

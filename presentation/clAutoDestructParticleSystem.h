@@ -64,6 +64,10 @@ private:
         bool looping = false;
         bool playOnAwake = true;
         float emissionRate = 0;
+        // The look, which a firing may change (the player's burst takes the ball's colours).
+        engine::Color startColor{1.0f};
+        engine::Color startColor2{1.0f};
+        bool additive = true;
     };
     std::vector<stAsBuilt> pAsBuilt;
 };

@@ -7,6 +7,21 @@
 #include "engine/templates/Templates.h"
 #include "presentation/clAutoDestructParticleSystem.h"
 
+namespace {
+// A new instance notes where its template put it and where it comes back to; null when it is not
+// an effect that removes itself (and so never comes back).
+clAutoDestructParticleSystem* Adopt(engine::SceneObject& aEffect, std::string_view aPath) {
+    auto* fx = aEffect.getComponent<clAutoDestructParticleSystem>();
+    if (!fx) return nullptr;
+    fx->pooledPath = std::string(aPath);
+    const engine::Transform& t = aEffect.transform();
+    fx->pooledPosition = t.localPosition();
+    fx->pooledRotation = t.localRotation();
+    fx->pooledScale = t.localScale();
+    return fx;
+}
+} // namespace
+
 clEffectPool::tEntries& clEffectPool::Entries() {
     static tEntries entries;
     return entries;
@@ -39,12 +54,7 @@ engine::Ref<engine::SceneObject> clEffectPool::Acquire(engine::Scene& aScene,
     }
     engine::Ref<engine::SceneObject> effect = aScene.templates().instantiate(aScene, aPath);
     if (!effect) return effect;
-    if (auto* fx = effect->getComponent<clAutoDestructParticleSystem>()) {
-        fx->pooledPath = std::string(aPath);
-        const engine::Transform& t = effect->transform();
-        fx->pooledPosition = t.localPosition();
-        fx->pooledRotation = t.localRotation();
-        fx->pooledScale = t.localScale();
+    if (auto* fx = Adopt(*effect, aPath)) {
         // Room for this effect's return, made now rather than in the frame it comes back.
         Entries()[fx->pooledPath].pWaiting.reserve(16);
     }
@@ -69,8 +79,28 @@ bool clEffectPool::Release(engine::SceneObject& aEffect) {
     auto* fx = aEffect.getComponent<clAutoDestructParticleSystem>();
     if (!fx || fx->pooledPath.empty()) return false;
     aEffect.setActive(false);
+    aEffect.transform().setParent(nullptr, false);
     Entries()[fx->pooledPath].pWaiting.emplace_back(&aEffect);
     return true;
+}
+
+void clEffectPool::Warm(engine::Scene& aScene, std::string_view aPath, std::size_t aCount) {
+    const std::size_t waiting = Waiting(aScene, aPath);
+    if (waiting >= aCount) return;
+    std::vector<engine::Ref<engine::SceneObject>> built;
+    built.reserve(aCount - waiting);
+    for (std::size_t i = waiting; i < aCount; ++i) {
+        engine::Ref<engine::SceneObject> effect = aScene.templates().instantiate(aScene, aPath);
+        if (!effect) return; // the template's own error line says why
+        if (!Adopt(*effect, aPath)) {
+            aScene.destroy(*effect); // not an effect that comes back: nothing to keep
+            return;
+        }
+        built.push_back(effect);
+    }
+    auto& list = Entries()[std::string(aPath)].pWaiting;
+    list.reserve(list.size() + built.size() + 16);
+    for (const auto& effect : built) Release(*effect);
 }
 
 std::size_t clEffectPool::Waiting(const engine::Scene& aScene, std::string_view aPath) {

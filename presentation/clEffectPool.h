@@ -26,8 +26,12 @@ public:
     static const std::string& Path(std::string_view aEffect);
     // Acquire for an effect by its name, the instance named after it.
     static engine::Ref<engine::SceneObject> Fire(engine::Scene& aScene, std::string_view aEffect);
-    // A pooled effect that has finished: switched off and kept. False when it is not pooled.
+    // A pooled effect that has finished: switched off and kept, out from under whatever folder
+    // it fired in (so that clearing the folder leaves it). False when it is not pooled.
     static bool Release(engine::SceneObject& aEffect);
+    // Builds instances of that template, switched off, until that many wait for it (at load, so
+    // that effects overlapping in play find one waiting instead of a template build).
+    static void Warm(engine::Scene& aScene, std::string_view aPath, std::size_t aCount);
     // Effects waiting for that template in that scene (for tests and the state summary).
     static std::size_t Waiting(const engine::Scene& aScene, std::string_view aPath);
 

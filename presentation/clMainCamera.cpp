@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "core/clGameData.h"
@@ -163,23 +165,54 @@ void clMainCamera::onAfterRender(engine::Camera& aCamera) {
     pGrabbed = true;
 }
 
+namespace {
+
+// A byte as the colour channel it stands for, as the textures read it.
+const std::array<float, 256>& ByteToChannel() {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i) t[i] = static_cast<float>(i) / 255.0f;
+        return t;
+    }();
+    return table;
+}
+
+// A channel back to its byte, rounded half away from zero as the textures store it. The sum is
+// exact in double, so this is the same byte as rounding the float.
+std::uint8_t ChannelToByte(float aValue) {
+    const float clamped = std::clamp(aValue, 0.0f, 1.0f);
+    return static_cast<std::uint8_t>(static_cast<double>(clamped * 255.0f) + 0.5);
+}
+
+} // namespace
+
 engine::Texture& clMainCamera::mAddWatermark(engine::Texture& aBackground,
                                              const engine::Texture* aWatermark) {
-    if (aWatermark) {
+    if (aWatermark && aWatermark->width() > 0) {
         // Over the top rows, left-aligned, rows not flipped. A watermark narrower than the grab
-        // reads as fully transparent past its width.
-        const int h = std::min(aWatermark->height(), aBackground.height());
-        for (int x = 0; x < aBackground.width(); ++x)
-            for (int j = 0; j < h; ++j) {
-                const int y = aBackground.height() - aWatermark->height() + j;
-                if (y < 0 || x >= aWatermark->width()) continue;
-                const engine::Color w = aWatermark->pixel(x, j);
-                const engine::Color b = aBackground.pixel(x, y);
-                // Colour only: the share picture is opaque, whatever the watermark's alpha.
-                engine::Color mixed = b + (w - b) * engine::clamp01(w.a);
-                mixed.a = b.a;
-                aBackground.setPixel(x, y, mixed);
+        // reads as fully transparent past its width, and one taller than the grab loses its
+        // rows that fall below the bottom edge.
+        const std::array<float, 256>& channel = ByteToChannel();
+        const int width = std::min(aWatermark->width(), aBackground.width());
+        const int rows = std::min(aWatermark->height(), aBackground.height());
+        const int top = aBackground.height() - aWatermark->height();
+        const std::uint8_t* mark = aWatermark->bytes().data();
+        std::uint8_t* back = aBackground.mutableBytes().data();
+        for (int j = std::max(0, -top); j < rows; ++j) {
+            const std::uint8_t* w = mark + static_cast<std::size_t>(j) * aWatermark->width() * 4;
+            std::uint8_t* b = back + static_cast<std::size_t>(top + j) * aBackground.width() * 4;
+            for (int x = 0; x < width; ++x, w += 4, b += 4) {
+                // background + (watermark - background) x watermark alpha, on the colour only:
+                // the share picture stays opaque, whatever the watermark's alpha.
+                // Where the mark is clear the sum gives back the same byte: nothing to do.
+                if (w[3] == 0) continue;
+                const float alpha = channel[w[3]];
+                for (int k = 0; k < 3; ++k) {
+                    const float under = channel[b[k]];
+                    b[k] = ChannelToByte(under + (channel[w[k]] - under) * alpha);
+                }
             }
+        }
     }
     aBackground.apply();
     return aBackground;

@@ -169,12 +169,13 @@ void clDesktopAds::mDraw(engine::Gui& g) {
         const engine::Rect tag{w * 0.03f, bh * 0.22f, bh * 0.9f, bh * 0.56f};
         g.drawRect(tag, pLooks.pAccent);
         g.label(tag, "AD", tag.height * 0.6f, pLooks.pBanner);
-        std::string text = pLooks.pBannerText;
+        // The banner's own text or one of the tips in turn, not copied: it is drawn every frame.
+        const std::string* text = &pLooks.pBannerText;
         if (!pLooks.pTips.empty()) {
             const auto n = static_cast<std::size_t>(t / cTIP_SECONDS) % (pLooks.pTips.size() + 1);
-            if (n > 0) text = pLooks.pTips[n - 1];
+            if (n > 0) text = &pLooks.pTips[n - 1];
         }
-        g.label({tag.x + tag.width + w * 0.03f, 0, w * 0.8f, bh}, text, bh * 0.36f, pLooks.pText,
+        g.label({tag.x + tag.width + w * 0.03f, 0, w * 0.8f, bh}, *text, bh * 0.36f, pLooks.pText,
                 engine::TextAnchor::MiddleLeft);
     }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -61,6 +62,15 @@ int main(int argc, char** argv) {
     int hitFrame = -1; // counted from 1, as callgrind numbers its dumps
     int afterHit = -1;
     const double gameStart = h.scene().time().unscaledTime();
+    // The main thread's own CPU time as well as the wall clock: on a shared machine the wall
+    // clock also counts the time other work had the core, and a run lasts a few hundredths of a
+    // second.
+    auto threadSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const double cpuStart = threadSeconds();
     const auto start = std::chrono::steady_clock::now();
     while (frames < 60 * 60 && afterHit < 60) {
         const long long before = bench::allocationCount();
@@ -86,10 +96,13 @@ int main(int argc, char** argv) {
     bench::traceAllocations(0);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpuSeconds = threadSeconds() - cpuStart;
     clGameManager::sAutoPlay = false;
     std::printf("frames %d\n", frames);
     // Game time over wall time: how much faster than real time the run went.
-    std::printf("realtime_ratio %.0f\n", (h.scene().time().unscaledTime() - gameStart) / seconds);
+    const double gameSeconds = h.scene().time().unscaledTime() - gameStart;
+    std::printf("realtime_ratio %.0f\n", gameSeconds / seconds);
+    std::printf("realtime_ratio_cpu %.0f\n", gameSeconds / std::max(cpuSeconds, 1e-9));
     std::printf("hit %s\n", afterHit >= 0 ? "yes" : "no");
     std::printf("hit_frame %d\n", hitFrame);
     // While playing: up to the frame of the hit. Over all: the hit and the second after it too.

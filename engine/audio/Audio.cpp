@@ -6,8 +6,10 @@
 
 namespace engine {
 
-void Audio::componentAdded(Component& c) {
-    if (auto* s = dynamic_cast<AudioSource*>(&c)) sources_.push_back(s);
+bool Audio::componentAdded(Component& c) {
+    auto* s = dynamic_cast<AudioSource*>(&c);
+    if (s) sources_.push_back(s);
+    return s != nullptr;
 }
 
 void Audio::componentRemoved(Component& c) {

@@ -30,7 +30,7 @@ public:
     const std::vector<AudioSource*>& sources() const { return sources_; }
     int playingCount() const;
 
-    void componentAdded(Component& c) override;
+    bool componentAdded(Component& c) override;
     void componentRemoved(Component& c) override;
     void renderStep() override;
 

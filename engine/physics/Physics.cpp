@@ -172,9 +172,17 @@ Physics::Physics(Scene& scene) : scene_(scene) {
     began_.reserve(256);
 }
 
-void Physics::componentAdded(Component& c) {
-    if (auto* col = dynamic_cast<Collider*>(&c)) colliders_.push_back(col);
-    if (auto* col2 = dynamic_cast<BoxCollider2D*>(&c)) colliders2D_.push_back(col2);
+bool Physics::componentAdded(Component& c) {
+    bool kept = false;
+    if (auto* col = dynamic_cast<Collider*>(&c)) {
+        colliders_.push_back(col);
+        kept = true;
+    }
+    if (auto* col2 = dynamic_cast<BoxCollider2D*>(&c)) {
+        colliders2D_.push_back(col2);
+        kept = true;
+    }
+    return kept;
 }
 
 void Physics::componentRemoved(Component& c) {

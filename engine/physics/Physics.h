@@ -30,7 +30,7 @@ public:
     std::size_t colliderCount() const { return colliders_.size(); }
     std::size_t contactCount() const { return current_.size(); }
 
-    void componentAdded(Component& c) override;
+    bool componentAdded(Component& c) override;
     void componentRemoved(Component& c) override;
     void contactStep() override;
 

@@ -28,8 +28,13 @@ void ParticleSystem::emit(int count) {
     for (int i = 0; i < count; ++i) spawn();
 }
 
+void ParticleSystem::setShown(bool shown) {
+    shown_ = shown;
+    if (!shown) particles_.clear();
+}
+
 void ParticleSystem::spawn() {
-    if (static_cast<int>(particles_.size()) >= maxParticles) return;
+    if (!shown_ || static_cast<int>(particles_.size()) >= maxParticles) return;
     Vec3 dir, offset(0.0f);
     auto randomUnit = [this] {
         // Uniform on the sphere from a height and an angle.

@@ -71,6 +71,11 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     float time() const { return time_; }
 
+    // Off where nothing is drawn (a simulation): the clock and the bursts' timing run on, but no
+    // particle is made, since particles only ever show.
+    void setShown(bool shown);
+    bool shown() const { return shown_; }
+
     // Advances the simulation; the frame step calls it with the scaled frame time.
     void simulate(float dt);
 
@@ -84,6 +89,7 @@ private:
     std::vector<Particle> particles_;
     Random random_;
     bool playing_ = false;
+    bool shown_ = true;
     float time_ = 0;      // since play, including the start delay
     float emitCarry_ = 0; // fraction of a particle owed by the steady rate
     std::size_t nextBurst_ = 0;

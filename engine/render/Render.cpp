@@ -8,32 +8,35 @@ namespace engine {
 
 namespace {
 template <class T>
-void track(std::vector<T*>& list, Component& c, bool add) {
-    if (auto* t = dynamic_cast<T*>(&c)) {
-        if (add)
-            list.push_back(t);
-        else
-            std::erase(list, t);
-    }
+bool track(std::vector<T*>& list, Component& c, bool add) {
+    auto* t = dynamic_cast<T*>(&c);
+    if (!t) return false;
+    if (add)
+        list.push_back(t);
+    else
+        std::erase(list, t);
+    return true;
 }
 } // namespace
 
-void Render::componentAdded(Component& c) {
-    track(cameras_, c, true);
-    track(lights_, c, true);
-    track(meshes_, c, true);
-    track(sprites_, c, true);
-    track(texts_, c, true);
-    track(particles_, c, true);
+// The kinds are unrelated classes: a component is at most one of them.
+bool Render::componentAdded(Component& c) {
+    if (track(particles_, c, true)) {
+        particles_.back()->setShown(drawing_);
+        return true;
+    }
+    return track(texts_, c, true) || track(sprites_, c, true) || track(meshes_, c, true) ||
+           track(lights_, c, true) || track(cameras_, c, true);
+}
+
+void Render::setDrawing(bool on) {
+    drawing_ = on;
+    for (ParticleSystem* p : particles_) p->setShown(on);
 }
 
 void Render::componentRemoved(Component& c) {
-    track(cameras_, c, false);
-    track(lights_, c, false);
-    track(meshes_, c, false);
-    track(sprites_, c, false);
-    track(texts_, c, false);
-    track(particles_, c, false);
+    (void)(track(texts_, c, false) || track(sprites_, c, false) || track(meshes_, c, false) ||
+           track(particles_, c, false) || track(lights_, c, false) || track(cameras_, c, false));
 }
 
 Light* Render::sun() const {

@@ -57,11 +57,12 @@ public:
     // Reads a rectangle of the screen drawn so far; see Renderer::readScreen.
     bool readScreen(const RectInt& region, Texture& into, int destX, int destY);
 
-    void componentAdded(Component& c) override;
+    bool componentAdded(Component& c) override;
     void componentRemoved(Component& c) override;
     void renderStep() override;
-    // Off for a simulation: cameras run their after-render hooks, but nothing is drawn.
-    void setDrawing(bool on) { drawing_ = on; }
+    // Off for a simulation: cameras run their after-render hooks, but nothing is drawn (and
+    // particle systems make no particles).
+    void setDrawing(bool on);
 
 private:
     Scene& scene_;

@@ -3,6 +3,7 @@
 // scene calls them in the frame order written in Scene.h. The defaults of the two hooks called
 // every frame (frame step, GUI) also note that they were reached, and the scene then stops
 // visiting the component for that hook.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,7 +30,7 @@ public:
     const std::string& name() const;
 
     bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled);
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
@@ -80,6 +81,8 @@ private:
     bool destroying_ = false;       // destruction is queued for the end of the frame
     bool noFrameStep_ = false;      // onFrame is the empty default
     bool noGui_ = false;            // onGui is the empty default
+    std::uint32_t keptBy_ = 0;      // the scene's systems that keep it, one bit each
+    std::uint64_t serial_ = 0;      // creation order in its scene, from 1
 };
 
 namespace detail {

@@ -20,16 +20,29 @@ Trackable* resolveSlot(std::uint32_t slot, std::uint32_t generation);
 class Trackable {
 public:
     Trackable() { slot_ = detail::acquireSlot(this, generation_); }
-    virtual ~Trackable() { detail::releaseSlot(slot_); }
+    virtual ~Trackable() {
+        if (!retired_) detail::releaseSlot(slot_);
+    }
     Trackable(const Trackable&) = delete;
     Trackable& operator=(const Trackable&) = delete;
 
     std::uint32_t slot() const { return slot_; }
     std::uint32_t generation() const { return generation_; }
 
+protected:
+    // Every handle to this reads as empty from now on, as if it were gone, though it lives on
+    // until its owner frees it (the scene frees what a frame destroyed in one sweep).
+    void retire() {
+        if (retired_) return;
+        retired_ = true;
+        detail::releaseSlot(slot_);
+    }
+    bool retired() const { return retired_; }
+
 private:
     std::uint32_t slot_ = 0;       // index in the process-wide slot table
     std::uint32_t generation_ = 0; // the slot's generation while this lives
+    bool retired_ = false;         // handles already read as empty
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/base/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -65,12 +66,12 @@ SceneObject* Scene::find(std::string_view nameOrPath) const {
         const std::string_view rootName = path.substr(0, slash);
         const std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
         for (const auto& o : objects_)
-            if (!o->transform().parent() && o->name() == rootName)
+            if (!o->retired() && !o->transform().parent() && o->name() == rootName)
                 if (SceneObject* found = o->find(rest)) return found;
         return nullptr;
     }
     for (const auto& o : objects_)
-        if (o->name() == nameOrPath) return o.get();
+        if (!o->retired() && o->name() == nameOrPath) return o.get();
     return nullptr;
 }
 
@@ -82,20 +83,22 @@ SceneObject* Scene::findWithTag(std::string_view tag) const {
 
 void Scene::roots(std::vector<SceneObject*>& out) const {
     for (const auto& o : objects_)
-        if (!o->transform().parent()) out.push_back(o.get());
+        if (!o->retired() && !o->transform().parent()) out.push_back(o.get());
 }
 
 void Scene::attachComponent(SceneObject& object, std::unique_ptr<Component> component,
                             bool runCreate) {
     Component& c = *component;
     c.object_ = &object;
+    c.serial_ = ++serials_;
+    startsMayRun_ = true;
     object.components_.push_back(&c);
     order_.push_back(&c);
     if (!c.noFrameStep_) frameSteps_.push_back(&c);
     if (!c.noGui_) guiPasses_.push_back(&c);
     owned_.push_back(std::move(component));
     pendingStart_.emplace_back(&c);
-    for (SceneSystem* s : systems_) s->componentAdded(c);
+    tellAdded(c);
     if (runCreate) create(c);
 }
 
@@ -141,8 +144,26 @@ void Scene::applicationQuit() {
 }
 
 void Scene::addSystem(SceneSystem& system) {
+    if (systems_.size() >= 32) {
+        logError("Scene: no room for another system");
+        return;
+    }
     systems_.push_back(&system);
-    for (Component* c : order_) system.componentAdded(*c);
+    const std::uint32_t bit = 1u << (systems_.size() - 1);
+    for (Component* c : order_)
+        if (!c->retired() && system.componentAdded(*c)) c->keptBy_ |= bit;
+}
+
+void Scene::tellAdded(Component& c) {
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i]->componentAdded(c)) c.keptBy_ |= 1u << i;
+}
+
+void Scene::tellRemoved(Component& c) {
+    // Only the systems that kept it: most components are no system's business.
+    for (std::uint32_t kept = c.keptBy_; kept != 0; kept &= kept - 1)
+        systems_[static_cast<std::size_t>(std::countr_zero(kept))]->componentRemoved(c);
+    c.keptBy_ = 0;
 }
 
 // [SECTION] The frame
@@ -170,6 +191,8 @@ void Scene::frame(const FrameInput& in) {
 void Scene::startPending() {
     // Starting may create components; those wait for the next frame, behind the ones that are
     // still waiting for their object to become active, so creation order holds.
+    if (!startsMayRun_) return; // nothing new, nothing woke: the waiting ones still wait
+    startsMayRun_ = false;
     startBatch_.swap(pendingStart_);
     pendingStart_.clear();
     waitingStart_.clear();
@@ -215,10 +238,50 @@ void Scene::guiPass() {
 }
 
 void Scene::forget(Component* c) {
-    std::erase(order_, c);
-    std::erase(frameSteps_, c);
-    std::erase(guiPasses_, c);
-    std::erase_if(owned_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    // Gone for everyone at once (its handles empty, every search skips it); the lists drop it in
+    // the sweep at the end of the step.
+    c->destroying_ = true;
+    c->retire();
+    if (retiredComponents_++ == 0 || c->serial_ < firstRetired_) firstRetired_ = c->serial_;
+}
+
+void Scene::sweep() {
+    // One pass over each list, order kept, instead of a search of every list per component: a
+    // screen going takes hundreds of components with it.
+    if (retiredComponents_ > 0) {
+        // Every list is in creation order: nothing before the earliest retired one moves, and
+        // what goes is most often what was made last (a screen, an effect).
+        const auto from = [this](const std::vector<Component*>& list) {
+            return static_cast<std::size_t>(
+                std::lower_bound(
+                    list.begin(), list.end(), firstRetired_,
+                    [](const Component* c, std::uint64_t s) { return c->serial_ < s; }) -
+                list.begin());
+        };
+        const auto gone = [](const Component* c) { return c->retired(); };
+        for (std::vector<Component*>* list : {&frameSteps_, &guiPasses_})
+            list->erase(std::remove_if(list->begin() + static_cast<std::ptrdiff_t>(from(*list)),
+                                       list->end(), gone),
+                        list->end());
+        // The owners and the frame order hold the same components in the same order: one pass
+        // for both. A retired one is freed when a later one moves into its place, or at the end.
+        std::size_t keep = from(order_);
+        for (std::size_t i = keep; i < order_.size(); ++i) {
+            if (order_[i]->retired()) continue;
+            if (keep != i) {
+                order_[keep] = order_[i];
+                owned_[keep] = std::move(owned_[i]);
+            }
+            ++keep;
+        }
+        order_.resize(keep);
+        owned_.resize(keep);
+        retiredComponents_ = 0;
+    }
+    if (retiredObjects_ > 0) {
+        std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& p) { return p->retired(); });
+        retiredObjects_ = 0;
+    }
 }
 
 void Scene::runRoutines() {
@@ -248,23 +311,27 @@ void Scene::removeObject(SceneObject& object, bool runHooks) {
         removeObject(object.transform().children().back()->object(), runHooks);
     for (Component* c : object.components_) {
         if (runHooks) c->onDestroy();
-        for (SceneSystem* s : systems_) s->componentRemoved(*c);
+        tellRemoved(*c);
     }
     object.transform().setParent(nullptr, false);
     for (Component* c : object.components_) forget(c);
     object.components_.clear();
-    std::erase_if(objects_,
-                  [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
+    object.destroying_ = true;
+    object.retire();
+    ++retiredObjects_;
 }
 
 void Scene::destroyQueued() {
-    // A destroy hook may destroy more: loop until the queues stay empty.
+    // A destroy hook may destroy more: loop until the queues stay empty. What goes is freed in
+    // one sweep at the end, in creation order.
+    const bool outermost = !destroyStep_;
+    destroyStep_ = true;
     while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
         for (std::size_t i = 0; i < destroyComponents_.size(); ++i) {
             Component* c = destroyComponents_[i].get();
             if (!c || c->object().destroying_) continue; // goes with its object
             c->onDestroy();
-            for (SceneSystem* s : systems_) s->componentRemoved(*c);
+            tellRemoved(*c);
             std::erase(c->object().components_, c);
             forget(c);
         }
@@ -273,10 +340,14 @@ void Scene::destroyQueued() {
             if (SceneObject* o = destroyObjects_[i].get()) removeObject(*o, true);
         destroyObjects_.clear();
     }
+    if (!outermost) return;
+    destroyStep_ = false;
+    sweep();
 }
 
 void Scene::discard(SceneObject& object) {
     removeObject(object, false);
+    if (!destroyStep_) sweep();
 }
 
 void Scene::clear() {

@@ -49,11 +49,13 @@ class SceneObject;
 class Templates;
 
 // A part of the engine that takes its turn at fixed steps of the frame and hears about every
-// component that comes and goes (to keep its own lists of colliders, renderers, sources).
+// component that comes (to keep its own lists of colliders, renderers, sources) and about those
+// it keeps going.
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
-    virtual void componentAdded(Component&) {}
+    // True when the system keeps the component: only then does it hear of its removal.
+    virtual bool componentAdded(Component&) { return false; }
     virtual void componentRemoved(Component&) {}
     virtual void contactStep() {} // step 4
     virtual void renderStep() {}  // step 6
@@ -84,7 +86,7 @@ public:
     void findComponents(std::vector<T*>& out, bool includeInactive = false) const;
     // Root objects in creation order.
     void roots(std::vector<SceneObject*>& out) const;
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const { return objects_.size() - retiredObjects_; }
     const std::vector<Component*>& components() const { return order_; }
 
     // Destruction is deferred to the end of the frame; the object's children go with it.
@@ -126,6 +128,9 @@ public:
     int screenHeight() const { return screenHeight_; }
     // False when the size is the one the scene already had.
     bool setScreenSize(int width, int height);
+    // An object became active or a component was enabled: components waiting for that may start
+    // at the next step 3 (until then the waiting ones are not looked at).
+    void noteWaking() { startsMayRun_ = true; }
     // Off for a simulation: step 7 calls no onGui (the hook only draws).
     void setGuiPass(bool on) { guiPassOn_ = on; }
     bool guiPassOn() const { return guiPassOn_; }
@@ -164,6 +169,9 @@ private:
     void destroyQueued();
     void markDestroying(SceneObject& object);
     void removeObject(SceneObject& object, bool runHooks);
+    void tellAdded(Component& c);
+    void tellRemoved(Component& c);
+    void sweep();
 
     Time time_;
     Input input_;
@@ -183,11 +191,17 @@ private:
     std::vector<Ref<SceneObject>> destroyObjects_;      // queued for step 8
     std::vector<Ref<Component>> destroyComponents_;     // queued for step 8
     std::vector<Routine> routines_;
-    std::vector<Routine> dueRoutines_; // reused while running routines
-    std::vector<SceneSystem*> systems_;
+    std::vector<Routine> dueRoutines_;  // reused while running routines
+    std::vector<SceneSystem*> systems_; // at most 32: a component notes those that keep it
     bool quitRequested_ = false;
     bool inFrame_ = false;
     bool guiPassOn_ = true;
+    bool startsMayRun_ = false;         // something to start, or something woke since step 3
+    std::uint64_t serials_ = 0;         // components created in this scene
+    std::uint64_t firstRetired_ = 0;    // the earliest serial retired since the last sweep
+    bool destroyStep_ = false;          // inside step 8 (or a clear): the sweep waits for its end
+    std::size_t retiredComponents_ = 0; // gone this step, still in the lists until the sweep
+    std::size_t retiredObjects_ = 0;
 
     Physics* physics_ = nullptr;
     Render* render_ = nullptr;

@@ -13,6 +13,7 @@ void SceneObject::refreshActiveInHierarchy() {
     const bool now = active_ && (!parent || parent->object().activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    if (now) scene_.noteWaking();
     for (Transform* child : transform_.children()) child->object().refreshActiveInHierarchy();
 }
 
@@ -35,6 +36,10 @@ Scene& Component::scene() const {
 }
 const std::string& Component::name() const {
     return object_->name();
+}
+void Component::setEnabled(bool enabled) {
+    if (enabled && !enabled_ && object_) object_->scene().noteWaking();
+    enabled_ = enabled;
 }
 bool Component::isActiveAndEnabled() const {
     return enabled_ && object_->activeInHierarchy();

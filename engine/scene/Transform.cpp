@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -92,17 +93,20 @@ void Transform::lookAt(const Vec3& worldTarget, const Vec3& worldUp) {
 
 void Transform::detach() {
     if (!parent_) return;
+    // From the back: a parent going takes its children last first.
     auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    const auto at = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (at != siblings.rend()) siblings.erase(std::next(at).base());
     parent_ = nullptr;
 }
 
 void Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent == parent_) return;
     if (parent && (parent == this || parent->isChildOf(*this))) return; // no cycles
-    const Vec3 worldPosition = position();
-    const Quat worldRotation = rotation();
-    const Vec3 worldScale = lossyScale();
+    // The world placement is worked out only when it is to be kept.
+    const Vec3 worldPosition = keepWorld ? position() : Vec3(0.0f);
+    const Quat worldRotation = keepWorld ? rotation() : Quat(1, 0, 0, 0);
+    const Vec3 worldScale = keepWorld ? lossyScale() : Vec3(1.0f);
     detach();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);

@@ -104,6 +104,29 @@ TEST(Text, LayoutAlignsLinesAndColoursMarkup) {
     EXPECT_EQ(quads.size(), 1u);
 }
 
+// In a simulation nothing is drawn: a system keeps its clock (it plays and stops as when drawn)
+// but makes no particles; drawing again, it makes them as before.
+TEST(Particles, ASimulationKeepsTheClockButMakesNoParticles) {
+    HarnessOptions options;
+    options.simulate = true;
+    Harness h(options);
+    SceneObject& o = h.scene().createObject("Sparks");
+    auto& ps = o.addComponent<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.bursts = {{0, 12}};
+    ps.duration = 0.5f;
+    ps.play();
+    h.runFrames(10);
+    EXPECT_EQ(ps.particleCount(), 0);
+    EXPECT_TRUE(ps.isPlaying());
+    h.runFrames(25);
+    EXPECT_FALSE(ps.isPlaying()) << "ends after its duration, as when drawn";
+    h.runtime().render().setDrawing(true);
+    ps.play();
+    h.frame();
+    EXPECT_EQ(ps.particleCount(), 12);
+}
+
 TEST(Particles, BurstsLiveTheirLifetimeAndStopEnds) {
     Harness h;
     SceneObject& o = h.scene().createObject("Sparks");

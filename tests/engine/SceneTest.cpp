@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -278,4 +279,116 @@ TEST_F(SceneTest, HooksReachEveryComponentThatHasThemHoweverItWasMade) {
             expected.insert(expected.begin(), {"type.start", "name.start", "plain.start"});
         EXPECT_EQ(journal(), expected) << "frame " << frame;
     }
+}
+
+namespace {
+// A recorder that does what it is told in its frame step and in its destroy hook.
+class Scripted : public Recorder {
+public:
+    std::function<void()> onStep;
+    std::function<void()> onGone;
+    void onFrame() override {
+        Recorder::onFrame();
+        if (onStep) onStep();
+    }
+    void onDestroy() override {
+        Recorder::onDestroy();
+        if (onGone) onGone();
+    }
+};
+} // namespace
+
+// Everything a frame destroys goes in one sweep at its end; what hooks see on the way must stay as
+// when each object went on its own: the queue's order, children before their parent (the last
+// first), a component destroyed with its object told once, handles and searches empty for what
+// has gone already, more destruction and new objects from inside destroy hooks.
+TEST_F(SceneTest, DestructionGoesInQueueOrderAndHooksSeeWhatHasGoneAlready) {
+    Scene& scene = h.scene();
+    const std::size_t before = scene.objectCount();
+    auto scripted = [&](SceneObject& o, const std::string& name) -> Scripted& {
+        auto& s = o.addComponent<Scripted>();
+        s.tagName = name;
+        return s;
+    };
+    SceneObject& keep = scene.createObject("Keep");
+    Recorder& k = recorder(keep, "k");
+    SceneObject& self = scene.createObject("Self");
+    Scripted& s = scripted(self, "s");
+    SceneObject& parent = scene.createObject("Parent");
+    Scripted& p = scripted(parent, "p");
+    SceneObject& c1 = scene.createObject("C1", &parent.transform());
+    recorder(c1, "c1");
+    SceneObject& c2 = scene.createObject("C2", &parent.transform());
+    recorder(c2, "c2");
+    SceneObject& g = scene.createObject("G", &c2.transform());
+    Recorder& gr = recorder(g, "g");
+    SceneObject& other = scene.createObject("Other");
+    Scripted& o = scripted(other, "o");
+    SceneObject& chain = scene.createObject("Chain");
+    Scripted& ch = scripted(chain, "ch");
+    SceneObject& late = scene.createObject("Late");
+    Scripted& l = scripted(late, "l");
+    h.frame();
+
+    const Ref<SceneObject> selfRef(&self), parentRef(&parent), gRef(&g), keepRef(&keep);
+    const Ref<Component> kRef(&k);
+    bool armed = true;
+    s.onStep = [&] {
+        if (armed) scene.destroy(self); // in its own frame step
+    };
+    p.onStep = [&] {
+        if (armed) scene.destroy(c1); // a child first, its parent later in the frame
+    };
+    o.onStep = [&] {
+        if (!armed) return;
+        scene.destroy(parent);
+        scene.destroy(gr); // goes with its object: told once
+        scene.destroy(k);  // alone: its object stays
+        scene.destroy(chain);
+        armed = false;
+    };
+    ch.onGone = [&] {
+        journal().push_back(std::string("ch sees Self ") + (selfRef ? "there" : "gone") + ", G " +
+                            (gRef ? "there" : "gone") + ", k " + (kRef ? "there" : "gone"));
+        journal().push_back(std::string("ch finds Parent ") +
+                            (scene.find("Parent") || scene.find("/Parent/C2") ? "yes" : "no") +
+                            ", Late " + (scene.find("Late") ? "yes" : "no"));
+        std::vector<Recorder*> recorders;
+        scene.findComponents(recorders, true);
+        journal().push_back("ch finds " + std::to_string(recorders.size()) + " recorders");
+        scene.destroy(late);
+        scripted(scene.createObject("Born"), "b");
+    };
+    l.onGone = [&] { scene.destroy(late); }; // again, from its own hook: nothing more
+
+    journal().clear();
+    h.frame();
+    std::vector<std::string> gone;
+    for (const std::string& line : journal())
+        if (!line.ends_with(".frame") && !line.ends_with(".gui")) gone.push_back(line);
+    EXPECT_EQ(gone, (std::vector<std::string>{"k.destroy", "s.destroy", "c1.destroy", "g.destroy",
+                                              "c2.destroy", "p.destroy", "ch.destroy",
+                                              "ch sees Self gone, G gone, k gone",
+                                              "ch finds Parent no, Late yes",
+                                              "ch finds 2 recorders", "r.create", "l.destroy"}));
+    EXPECT_FALSE(selfRef);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(kRef);
+    ASSERT_TRUE(keepRef) << "a component destroyed alone leaves its object";
+    EXPECT_TRUE(keep.components().empty());
+    EXPECT_EQ(scene.find("Self"), nullptr);
+    EXPECT_EQ(scene.find("Late"), nullptr);
+    EXPECT_EQ(scene.objectCount(), before + 3) << "Keep, Other and Born";
+    std::vector<SceneObject*> roots;
+    scene.roots(roots);
+    std::vector<std::string> names;
+    for (SceneObject* r : roots) names.push_back(r->name());
+    EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
+              (std::vector<std::string>{"Keep", "Other", "Born"}));
+
+    // The survivors keep their order; the one born in a destroy hook starts behind them.
+    journal().clear();
+    h.frame();
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"b.start", "o.frame", "b.frame", "o.gui", "b.gui"}));
 }

@@ -467,6 +467,35 @@ TEST_F(BallTest, ADarkBallsBurstIsLaidOverTheSceneALightOnesIsAdded) {
                  effects.back()->getComponent<clAutoDestructParticleSystem>()->particles)
                 EXPECT_FALSE(d.particleSystem->additive);
     }
+    // Once they have run out the bursts wait in the effect pool; the next one is a waiting
+    // burst, given back as built and then in the new ball's colours: a light ball after the
+    // dark one adds its light again.
+    h().runFrames(4 * kFramesPerSecond);
+    ASSERT_TRUE(hitEffects().empty() || !hitEffects().back()->activeSelf());
+    for (const auto& [ball, additive] : {std::pair{5, false}, std::pair{2, true}}) {
+        SCOPED_TRACE(ball);
+        player->mAssignMaterials(ball);
+        const std::size_t objects = h().scene().objectCount();
+        player->mFireParticle(clGameDefs::cPARTICLE_PLAYER_HIT, Vec3(0.0f), false);
+        EXPECT_EQ(h().scene().objectCount(), objects) << "no new build";
+        engine::SceneObject* burst = nullptr;
+        for (engine::SceneObject* e : hitEffects())
+            if (e->activeSelf()) burst = e;
+        ASSERT_NE(burst, nullptr);
+        const auto& c = clPlayer::cPARTICLE_PLAYER_COLOR[static_cast<std::size_t>(ball)];
+        for (const clParticleData& d :
+             burst->getComponent<clAutoDestructParticleSystem>()->particles) {
+            EXPECT_EQ(d.particleSystem->startColor,
+                      engine::Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f));
+            if (!additive) {
+                EXPECT_FALSE(d.particleSystem->additive);
+            }
+        }
+        if (additive) {
+            EXPECT_TRUE(burst->find("Burst")->getComponent<engine::ParticleSystem>()->additive);
+        }
+        h().runFrames(4 * kFramesPerSecond);
+    }
 }
 
 TEST_F(BallTest, TheRunEndsOnceWhateverElseTouchesInTheSameFrameOrAfter) {

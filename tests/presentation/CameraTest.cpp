@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "conductor/GameSetup.h"
@@ -113,6 +117,50 @@ TEST(MainCamera, GrabsOnceWithTheWatermarkOverTheTopRows) {
     EXPECT_EQ(back.pixel(1, 1), engine::Color(0, 0, 1, 1)) << "rows below the watermark untouched";
 }
 
+// The watermark blended a pixel at a time through colours, as it first was: the bulk blend on the
+// bytes must give the same bytes, rounding and all.
+engine::Texture BlendedPixelByPixel(engine::Texture aBackground, const engine::Texture& aMark) {
+    const int h = std::min(aMark.height(), aBackground.height());
+    for (int x = 0; x < aBackground.width(); ++x)
+        for (int j = 0; j < h; ++j) {
+            const int y = aBackground.height() - aMark.height() + j;
+            if (y < 0 || x >= aMark.width()) continue;
+            const engine::Color w = aMark.pixel(x, j);
+            const engine::Color b = aBackground.pixel(x, y);
+            engine::Color mixed = b + (w - b) * engine::clamp01(w.a);
+            mixed.a = b.a;
+            aBackground.setPixel(x, y, mixed);
+        }
+    return aBackground;
+}
+
+TEST(MainCamera, TheWatermarkBlendGivesTheSameBytesAsBlendingColourByColour) {
+    struct stCase {
+        int pBackW, pBackH, pMarkW, pMarkH;
+    };
+    // Narrower and shorter, the same size, wider, taller than the picture.
+    for (const stCase& c : {stCase{16, 24, 16, 16}, stCase{16, 16, 16, 16}, stCase{9, 20, 16, 5},
+                            stCase{16, 6, 12, 10}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.pBackW << "x" << c.pBackH << " under " << c.pMarkW << "x" << c.pMarkH);
+        // Every byte value in every channel, against alphas from none to full.
+        engine::Texture back(c.pBackW, c.pBackH), mark(c.pMarkW, c.pMarkH);
+        std::vector<std::uint8_t>& b = back.mutableBytes();
+        for (std::size_t i = 0; i < b.size(); ++i)
+            b[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+        std::vector<std::uint8_t>& m = mark.mutableBytes();
+        for (std::size_t i = 0; i < m.size(); ++i)
+            m[i] = static_cast<std::uint8_t>(i % 4 == 3 ? (i / 4) * 37 % 256 : i * 13 + 5);
+        m[3] = 0;
+        m[7] = 255;
+        const engine::Texture expected = BlendedPixelByPixel(back, mark);
+        const std::uint32_t version = back.version();
+        clMainCamera::mAddWatermark(back, &mark);
+        EXPECT_EQ(back.bytes(), expected.bytes());
+        EXPECT_GT(back.version(), version) << "marked for upload";
+    }
+}
+
 TEST(Effects, AnEffectRemovesItselfOnceEveryParticleSystemHasDied) {
     engine::Harness h;
     engine::LogCapture::instance().setEcho(false);
@@ -174,6 +222,42 @@ TEST(Effects, AFinishedEffectWaitsSwitchedOffAndIsReusedAsBuilt) {
     engine::Ref<engine::SceneObject> fresh = clEffectPool::Acquire(h.scene(), path);
     ASSERT_TRUE(fresh);
     EXPECT_TRUE(fresh->activeSelf());
+}
+
+// Warmed at load: bursts overlapping in play find spares waiting, burst like a fresh build, and go
+// back to waiting out of the folder they fired in, so that clearing the folder between runs
+// leaves them.
+TEST(Effects, WarmedSparesServeOverlappingBurstsAndOutliveTheirFolder) {
+    engine::Harness h;
+    engine::LogCapture::instance().setEcho(false);
+    gyrolla::registerGameComponents(h.runtime());
+    const char* path = "Particles/PAR_ExplodeGem";
+    clEffectPool::Warm(h.scene(), path, 3);
+    EXPECT_EQ(clEffectPool::Waiting(h.scene(), path), 3u);
+    clEffectPool::Warm(h.scene(), path, 2);
+    EXPECT_EQ(clEffectPool::Waiting(h.scene(), path), 3u) << "enough already: nothing built";
+    h.frame();
+
+    engine::SceneObject& folder = h.scene().createObject("Particles");
+    const std::size_t objects = h.scene().objectCount();
+    std::vector<engine::Ref<engine::SceneObject>> fired;
+    for (int i = 0; i < 3; ++i) {
+        fired.push_back(clEffectPool::Acquire(h.scene(), path));
+        ASSERT_TRUE(fired.back());
+        fired.back()->transform().setParent(&folder.transform(), true);
+    }
+    EXPECT_EQ(h.scene().objectCount(), objects) << "three at once, none built";
+    EXPECT_EQ(clEffectPool::Waiting(h.scene(), path), 0u);
+    h.frame();
+    for (const auto& fx : fired)
+        EXPECT_GT(fx->getComponentInChildren<engine::ParticleSystem>()->particleCount(), 0);
+
+    ASSERT_TRUE(h.runUntil([&] { return clEffectPool::Waiting(h.scene(), path) == 3; }, 240));
+    EXPECT_EQ(folder.transform().childCount(), 0u);
+    for (engine::Transform* child : folder.transform().children())
+        h.scene().destroy(child->object());
+    h.frame();
+    EXPECT_EQ(clEffectPool::Waiting(h.scene(), path), 3u);
 }
 
 TEST(Effects, AKilledLoopComesBackLoopingFromItsPool) {

@@ -32,11 +32,13 @@ bool HeadlessRenderer::readScreen(const RectInt& region, Texture& into, int dest
     const int x0 = std::max(0, destX), x1 = std::min(into.width(), destX + region.width);
     const int y0 = std::max(0, destY), y1 = std::min(into.height(), destY + region.height);
     if (x1 <= x0 || y1 <= y0) return true;
+    // The first row a pixel at a time, the others copied from it.
     auto& bytes = into.mutableBytes();
-    for (int y = y0; y < y1; ++y) {
-        std::uint8_t* row = &bytes[(static_cast<std::size_t>(y) * into.width() + x0) * 4];
-        for (int x = x0; x < x1; ++x, row += 4) std::memcpy(row, pixel, 4);
-    }
+    const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
+    std::uint8_t* first = &bytes[(static_cast<std::size_t>(y0) * into.width() + x0) * 4];
+    for (std::size_t at = 0; at < rowBytes; at += 4) std::memcpy(first + at, pixel, 4);
+    for (int y = y0 + 1; y < y1; ++y)
+        std::memcpy(&bytes[(static_cast<std::size_t>(y) * into.width() + x0) * 4], first, rowBytes);
     into.apply();
     return true;
 }
