@@ -234,11 +234,15 @@ long OggStream::read(std::int16_t* out, long maxFrames, std::string& error) {
 }
 
 bool OggStream::rewind(std::string& error) {
+    return seek(0, error);
+}
+
+bool OggStream::seek(std::int64_t frame, std::string& error) {
     if (!isOpen()) {
         error = "stream not open";
         return false;
     }
-    const int status = ov_pcm_seek(&file_->vf, 0);
+    const int status = ov_pcm_seek(&file_->vf, static_cast<ogg_int64_t>(frame));
     if (status != 0) {
         error = vorbisError(status);
         close(); // as after a failed read

@@ -34,6 +34,9 @@ public:
     long read(std::int16_t* out, long maxFrames, std::string& error);
     // Back to the first sample; false with `error` set (and the stream closed) when it cannot.
     bool rewind(std::string& error);
+    // To frame `frame` (0 .. totalFrames()); false with `error` set when the stream cannot seek
+    // there.
+    bool seek(std::int64_t frame, std::string& error);
 
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
@@ -70,6 +73,9 @@ public:
     bool decodeNow(std::string& error) const;
     // Samples still waiting in the encoded bytes.
     bool pending() const { return encoded_ != nullptr; }
+    // Those bytes, for a device that streams the clip instead of decoding it whole (null once
+    // decoded, or for a clip that never had them).
+    std::shared_ptr<const std::vector<std::uint8_t>> encoded() const { return encoded_; }
 
     std::string name; // file name without folder and extension ("03_Money")
     int channels = 1;

@@ -1,11 +1,14 @@
 // The sound device following the engine's sources, on OpenAL's null output (ALSOFT_DRIVERS=null).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/sdl/AlAudioDevice.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/templates/AudioClip.h"
 
 namespace {
@@ -166,6 +169,133 @@ TEST_F(SoundDevice, ReleasedVoiceGoesToTheNextSource) {
     EXPECT_EQ(other.voice, first);
     ASSERT_TRUE(device.inspect(other, v));
     EXPECT_TRUE(v.playing);
+}
+
+// [SECTION] Streamed music
+
+// The menu's music played through a device that mixes into memory: what comes out must be the
+// clip's own samples, in order, across every refill of the stream's queue between frames.
+class StreamedMusic : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(Platform::readFile(
+            std::filesystem::path(GYROLLA_RESOURCE_DIR) / "Musics/00_Default.ogg", bytes, error))
+            << error;
+        ASSERT_TRUE(AudioClip::decodeOgg(bytes, whole, error)) << error;
+        ASSERT_TRUE(AudioClip::openOgg(std::make_shared<const std::vector<std::uint8_t>>(bytes),
+                                       music, error))
+            << error;
+        ASSERT_EQ(music.channels, 2);
+        ASSERT_EQ(music.frames(), whole.frames());
+        ASSERT_GT(music.length(), AlAudioDevice::kStreamAboveSeconds);
+        device = AlAudioDevice::openLoopback(music.sampleRate, error);
+        if (!device) GTEST_SKIP() << error;
+        source.setClip(&music);
+    }
+
+    // Mixes `seconds` of sound a 60th of a second at a time, the device following the source
+    // before each step as it does once a game frame; answers the mix.
+    std::vector<float> play(double seconds) {
+        const long frames = std::lround(seconds * music.sampleRate);
+        const long step = music.sampleRate / 60;
+        std::vector<float> mix(static_cast<std::size_t>(frames) * 2);
+        for (long done = 0; done < frames; done += step) {
+            device->update(sources, false);
+            const long n = std::min(step, frames - done);
+            device->renderLoopback(mix.data() + done * 2, static_cast<int>(n));
+            source.advance(static_cast<double>(n) / music.sampleRate);
+        }
+        return mix;
+    }
+
+    // The decoded clip's samples from frame `from` on, coming round to its start at its end.
+    ::testing::AssertionResult isTheClipFrom(const std::vector<float>& mix, std::int64_t from) {
+        const std::int64_t total = whole.frames();
+        for (std::size_t i = 0; i < mix.size(); ++i) {
+            const std::int64_t frame = (from + static_cast<std::int64_t>(i / 2)) % total;
+            const float expected =
+                static_cast<float>(whole.samples[static_cast<std::size_t>(frame) * 2 + i % 2]) /
+                32768.0f;
+            if (std::abs(mix[i] - expected) > 1e-3f)
+                return ::testing::AssertionFailure()
+                       << "mixed frame " << i / 2 << " (clip frame " << frame << "), channel "
+                       << i % 2 << ": " << mix[i] << " instead of " << expected;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    std::int64_t sourceFrame() const { return std::llround(source.time() * music.sampleRate); }
+
+    AudioClip whole, music;
+    std::unique_ptr<AlAudioDevice> device;
+    AudioSource source;
+    std::vector<AudioSource*> sources{&source};
+};
+
+TEST_F(StreamedMusic, PlaysTheSamplesOfTheWholeDecodeAndPausesWhereItIs) {
+    source.play();
+    EXPECT_TRUE(isTheClipFrom(play(3.0), 0));
+    AlAudioDevice::VoiceState v;
+    ASSERT_TRUE(device->inspect(source, v));
+    EXPECT_TRUE(v.streamed);
+    EXPECT_GE(v.queuedBuffers, 1);
+    EXPECT_LE(v.queuedBuffers, AlAudioDevice::kStreamBuffers);
+    EXPECT_NEAR(v.offset, 3.0, 0.05);
+    EXPECT_TRUE(music.pending()) << "the music is never decoded whole";
+
+    source.pause();
+    const std::vector<float> paused = play(0.5);
+    EXPECT_TRUE(std::all_of(paused.begin(), paused.end(), [](float x) { return x == 0.0f; }));
+    source.unPause();
+    const std::int64_t resumed = sourceFrame();
+    EXPECT_TRUE(isTheClipFrom(play(1.0), resumed));
+}
+
+TEST_F(StreamedMusic, ALoopComesRoundToItsStartWithoutAGap) {
+    source.loop = true;
+    source.setTime(music.length() - 0.5);
+    const std::int64_t from = sourceFrame();
+    source.play();
+    EXPECT_TRUE(isTheClipFrom(play(1.5), from)); // the last half second, then the first second
+    AlAudioDevice::VoiceState v;
+    ASSERT_TRUE(device->inspect(source, v));
+    EXPECT_TRUE(v.looping);
+    EXPECT_NEAR(v.offset, 1.0, 0.05);
+}
+
+TEST_F(StreamedMusic, StoppingGivesTheBuffersBackAndShortClipsAreDecodedWhole) {
+    source.loop = true;
+    source.play();
+    play(0.5);
+    EXPECT_EQ(device->streamBuffers(), AlAudioDevice::kStreamBuffers);
+    source.stop();
+    play(0.1);
+    EXPECT_EQ(device->streamBuffers(), 0);
+    AlAudioDevice::VoiceState v;
+    ASSERT_TRUE(device->inspect(source, v));
+    EXPECT_FALSE(v.playing);
+    EXPECT_EQ(v.queuedBuffers, 0);
+    // Played again, it streams from the start.
+    source.play();
+    EXPECT_TRUE(isTheClipFrom(play(0.5), 0));
+
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(Platform::readFile(
+        std::filesystem::path(GYROLLA_RESOURCE_DIR) / "Sounds/03_Money.ogg", bytes, error));
+    AudioClip coin;
+    ASSERT_TRUE(
+        AudioClip::openOgg(std::make_shared<const std::vector<std::uint8_t>>(bytes), coin, error));
+    AudioSource effect;
+    effect.setClip(&coin);
+    effect.play();
+    std::vector<AudioSource*> one{&effect};
+    device->update(one, false);
+    ASSERT_TRUE(device->inspect(effect, v));
+    EXPECT_FALSE(v.streamed);
+    EXPECT_TRUE(v.playing);
+    EXPECT_FALSE(coin.pending()) << "a short clip is decoded whole when it first plays";
 }
 
 TEST(SoundDeviceMissing, OneWarningThenSilence) {

@@ -83,7 +83,7 @@ protected:
     }
     void open() {
         WindowOptions w;
-        w.width = kWindowWidth;
+        w.width = windowWidth_;
         w.height = kWindowHeight;
         w.vsync = false;
         w.mute = true;
@@ -108,6 +108,7 @@ protected:
         open();
     }
     const char* renderScale_ = "1";
+    int windowWidth_ = kWindowWidth;
 
     Scene& scene() { return runtime_->scene(); }
 
@@ -226,6 +227,43 @@ TEST_P(WindowScene, TurnedCubeShowsEachFaceShadedByItsOwnNormal) {
     ASSERT_FALSE(colourNear(left, right, 0.1f));
     EXPECT_TRUE(colourNear(at(picture, onScreen(camera, {-0.4f, 0, -0.4f})), left, 6.0f / 255.0f));
     EXPECT_TRUE(colourNear(at(picture, onScreen(camera, {0.4f, 0, -0.4f})), right, 6.0f / 255.0f));
+}
+
+// The mesh shader lights each pixel on a graphics card and each corner on a software renderer,
+// and samples a texture only for materials that have one: on flat faces every variant gives the
+// same colours, glow and texture included.
+TEST_P(WindowScene, EveryMeshShaderVariantShadesFlatFacesAlike) {
+    const Color tint{0.5f, 1.0f, 0.5f, 1.0f};
+    for (const char* perCorner : {"0", "1"}) {
+        SCOPED_TRACE(std::string("GYROLLA_VERTEX_LIGHTING=") + perCorner);
+        setenv("GYROLLA_VERTEX_LIGHTING", perCorner, 1);
+        reopen("1");
+        unsetenv("GYROLLA_VERTEX_LIGHTING");
+        if (!runtime_) return;
+        Camera& camera = addCamera({0, 0, -6}, kSky);
+        Light& sun = addSun({1.0f, -0.5f, 1.0f});
+        addMesh("box", {-1.2f, 1.2f, 0}, {0, 45, 0}, 1.5f, material(Shader::Lit, kOrange));
+        Material& glowing = material(Shader::Unlit, kOrange);
+        glowing.setNumber("_Glow", 0.25f);
+        addMesh("box", {1.2f, 1.2f, 0}, {0, 0, 0}, 1.2f, glowing);
+        Texture& paint = texture();
+        paint = Texture(2, 2, tint);
+        Material& textured = material(Shader::Lit, kOrange);
+        textured.setTexture("_MainTex", &paint);
+        addMesh("box", {0, -1.2f, 0}, {0, 0, 0}, 1.2f, textured);
+
+        const Texture picture = frame();
+        const float r = std::sqrt(0.5f);
+        const Color& ambient = runtime_->render().ambient;
+        EXPECT_TRUE(colourNear(at(picture, onScreen(camera, {-1.6f, 1.2f, -0.4f})),
+                               litColour(kOrange, {-r, 0, -r}, sun, ambient), 6.0f / 255.0f));
+        EXPECT_TRUE(colourNear(at(picture, onScreen(camera, {-0.8f, 1.2f, -0.4f})),
+                               litColour(kOrange, {r, 0, -r}, sun, ambient), 6.0f / 255.0f));
+        EXPECT_TRUE(colourNear(at(picture, onScreen(camera, {1.2f, 1.2f, -0.6f})),
+                               glm::clamp(kOrange * 1.25f, 0.0f, 1.0f)));
+        EXPECT_TRUE(colourNear(at(picture, onScreen(camera, {0, -1.2f, -0.6f})),
+                               litColour(kOrange * tint, {0, 0, -1}, sun, ambient)));
+    }
 }
 
 TEST_P(WindowScene, ManyMeshesAndTextsTakeAHandfulOfDrawCalls) {
@@ -414,6 +452,47 @@ TEST_P(WindowScene, CamerasDrawInDepthOrder) {
             << "depths " << c.fullDepth << " and " << c.cornerDepth;
         EXPECT_TRUE(colourNear(picture.pixel(3 * kViewWidth / 4, 3 * kViewHeight / 4), kSky));
     }
+}
+
+// The screen's clears wait for the first draw that needs them: a camera that draws nothing may
+// skip its depth clear only if every later camera still sees the depth cleared, and a part of the
+// screen no camera clears is still black.
+TEST_P(WindowScene, ClearsPutOffUntilNeededStillHappen) {
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1};
+    // A window without bars, so that a camera over the whole view covers the whole screen.
+    windowWidth_ = kViewWidth;
+    for (const char* scale : {"1", "0.5"}) {
+        SCOPED_TRACE(std::string("render scale ") + scale);
+        reopen(scale);
+        if (!runtime_) return;
+        // The world: a near red box over the sky.
+        Camera& world = addCamera({0, 0, -5}, kSky, 0);
+        world.cullingMask = Layers::bit(0);
+        addMesh("box", {0, 0, -2}, {0, 0, 0}, 1.0f, material(Shader::Unlit, red));
+        // A camera that only clears depth and sees nothing, then one that clears nothing and
+        // draws a green box behind the red one: the depth clear between them must have happened.
+        Camera& empty = addCamera({0, 0, -5}, kSky, 1);
+        empty.clearFlags = ClearFlags::Depth;
+        empty.cullingMask = 0;
+        Camera& late = addCamera({0, 0, -5}, kSky, 2);
+        late.clearFlags = ClearFlags::Nothing;
+        late.cullingMask = Layers::bit(5);
+        addMesh("box", {0, 0, 1}, {0, 0, 0}, 1.0f, material(Shader::Unlit, green))
+            .object()
+            .setLayer(5);
+        const Texture picture = frame();
+        EXPECT_TRUE(colourNear(at(picture, onScreen(world, {0, 0, 0})), green));
+        EXPECT_TRUE(colourNear(picture.pixel(2, 2), kSky));
+    }
+    // A camera that clears the whole screen, then only its lower half: the upper half of the
+    // next frame is black again, not the last frame's sky.
+    scene().clear();
+    Camera& camera = addCamera({0, 0, -5}, kSky);
+    EXPECT_TRUE(colourNear(frame().pixel(kViewWidth / 2, 3 * kViewHeight / 4), kSky));
+    camera.viewport = {0, 0, 1, 0.5f};
+    const Texture picture = frame();
+    EXPECT_TRUE(colourNear(picture.pixel(kViewWidth / 2, kViewHeight / 4), kSky));
+    EXPECT_TRUE(colourNear(picture.pixel(kViewWidth / 2, 3 * kViewHeight / 4), Color(0, 0, 0, 1)));
 }
 
 TEST_P(WindowScene, CameraDrawsIntoItsTargetTextureAndSeesOnlyItsLayers) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -60,7 +61,7 @@ const Material& fallbackMaterial() {
 GlRenderer::~GlRenderer() {
     if (!ready_) return;
     resources_.reset();
-    glDeleteProgram(meshProgram_.id);
+    for (const MeshProgram& p : meshPrograms_) glDeleteProgram(p.id);
     glDeleteProgram(quadProgram_.id);
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteBuffers(1, &quadBuffer_);
@@ -70,8 +71,13 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init(bool es, std::string& error) {
     es_ = es;
-    if (!buildMeshProgram(es, meshProgram_, error) || !buildQuadProgram(es, quadProgram_, error))
-        return false;
+    // Light per corner where pixels are shaded on the CPU; GYROLLA_VERTEX_LIGHTING=0/1 decides.
+    vertexLighting_ = isSoftwareRenderer(rendererName());
+    if (const char* v = std::getenv("GYROLLA_VERTEX_LIGHTING")) vertexLighting_ = v[0] == '1';
+    for (int textured = 0; textured < 2; ++textured)
+        if (!buildMeshProgram(es, textured == 1, vertexLighting_, meshPrograms_[textured], error))
+            return false;
+    if (!buildQuadProgram(es, quadProgram_, error)) return false;
     resources_ = std::make_unique<GlResources>();
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &quadBuffer_);
@@ -93,8 +99,8 @@ bool GlRenderer::init(bool es, std::string& error) {
     glBindVertexArray(0);
     ensureQuadIndices(4096);
 
-    glUseProgram(meshProgram_.id);
-    glUniform1i(meshProgram_.texture, 0);
+    glUseProgram(meshPrograms_[1].id);
+    glUniform1i(meshPrograms_[1].texture, 0);
     glUseProgram(quadProgram_.id);
     glUniform1i(quadProgram_.texture, 0);
     glUseProgram(0);
@@ -106,6 +112,8 @@ bool GlRenderer::init(bool es, std::string& error) {
     instances_.reserve(1024);
     quads_.reserve(4 * 4096);
     commands_.reserve(256);
+    sortedCommands_.reserve(256);
+    batchDepths_.reserve(256);
     glyphs_.reserve(512);
     particleOrder_.reserve(1024);
     GLint samples = 0;
@@ -120,16 +128,50 @@ bool GlRenderer::init(bool es, std::string& error) {
 void GlRenderer::beginFrame(Size drawable, const RectInt& view) {
     drawable_ = drawable;
     view_ = view;
-    // Black everywhere first: the bars around the game view stay so.
+    // The frame starts black everywhere (the bars around the game view stay so), but that clear
+    // waits for the first thing that touches the screen: a camera that clears all of it anyway
+    // makes it needless.
+    screenStarted_ = false;
+    depthClearPending_ = false;
+}
+
+void GlRenderer::startScreen(const RectInt* covered, bool coverClearsDepth) {
+    if (screenStarted_) return;
+    screenStarted_ = true;
+    if (covered && *covered == RectInt{0, 0, drawable_.width, drawable_.height}) {
+        if (!coverClearsDepth) deferDepthClear(*covered);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, drawable.width, drawable.height);
+    glViewport(0, 0, drawable_.width, drawable_.height);
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void GlRenderer::deferDepthClear(const RectInt& rect) {
+    // Every depth clear sets the same far value, so clears may run in any order; only a draw
+    // that tests depth needs them done. A camera that draws nothing then costs no clear.
+    if (depthClearPending_ && pendingDepthClear_ != rect) applyDepthClear(rect);
+    pendingDepthClear_ = rect;
+    depthClearPending_ = true;
+}
+
+void GlRenderer::applyDepthClear(const RectInt& scissorAfter) {
+    if (!depthClearPending_) return;
+    depthClearPending_ = false;
+    const RectInt& r = pendingDepthClear_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x, r.y, r.width, r.height);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glScissor(scissorAfter.x, scissorAfter.y, scissorAfter.width, scissorAfter.height);
+}
+
 void GlRenderer::endFrame(Texture* capture) {
+    startScreen(nullptr, false); // a frame that drew nothing is black
     if (capture) {
         capture->resize(view_.width, view_.height);
         readScreen({0, 0, view_.width, view_.height}, *capture, 0, 0);
@@ -182,6 +224,7 @@ bool GlRenderer::bindScaled(Camera& camera, RectInt& viewport, RectInt& onScreen
 }
 
 void GlRenderer::presentScaled(const RectInt& onScreen) {
+    startScreen(&onScreen, false);
     if (!windowMultisampled_) {
         // A straight filtered copy; a multisampled window takes no copies, so it gets a quad.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFramebuffer_);
@@ -235,14 +278,29 @@ void GlRenderer::drawCamera(Camera& camera, Render& world) {
     if (!ready_) return;
     RectInt viewport, onScreen;
     const bool scaled = bindScaled(camera, viewport, onScreen);
+    const bool screen = !scaled && !camera.targetTexture;
+    if (screen) {
+        RectInt covered = camera.pixelRect();
+        covered.x += view_.x;
+        covered.y += view_.y;
+        startScreen(camera.clearFlags == ClearFlags::Color ? &covered : nullptr, true);
+    }
     if (!scaled && !bindCamera(camera, viewport)) return;
     glDepthMask(GL_TRUE);
     if (camera.clearFlags == ClearFlags::Color) {
         const Color& c = camera.background;
         glClearColor(c.r, c.g, c.b, c.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const RectInt& p = pendingDepthClear_;
+        if (screen && p.x >= viewport.x && p.y >= viewport.y &&
+            p.x + p.width <= viewport.x + viewport.width &&
+            p.y + p.height <= viewport.y + viewport.height)
+            depthClearPending_ = false; // done just now
     } else if (camera.clearFlags == ClearFlags::Depth) {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        if (screen)
+            deferDepthClear(viewport);
+        else
+            glClear(GL_DEPTH_BUFFER_BIT);
     }
 
     View view;
@@ -256,9 +314,11 @@ void GlRenderer::drawCamera(Camera& camera, Render& world) {
     commands_.clear();
     lateTexts_.clear();
     deferTexts_ = scaled;
-    collectOpaque(camera, world);
+    collectOpaque(camera, world, view);
     collectTransparent(camera, world, view);
     deferTexts_ = false;
+    if (commands_.empty() && !scaled) return;
+    if (screen) applyDepthClear(viewport);
     uploadStreams();
     execute(view, &world);
     if (scaled) {
@@ -281,6 +341,7 @@ void GlRenderer::drawLateTexts(const View& view, Render& world, const RectInt& o
     quads_.clear();
     commands_.clear();
     for (const SortItem& item : lateTexts_) stageTransparent(item, view);
+    applyDepthClear(onScreen);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(onScreen.x, onScreen.y, onScreen.width, onScreen.height);
     glEnable(GL_SCISSOR_TEST);
@@ -291,7 +352,7 @@ void GlRenderer::drawLateTexts(const View& view, Render& world, const RectInt& o
 
 // [SECTION] Opaque pass
 
-void GlRenderer::collectOpaque(const Camera& camera, Render& world) {
+void GlRenderer::collectOpaque(const Camera& camera, Render& world, const View& view) {
     staged_.clear();
     opaque_.clear();
     for (MeshRenderer* r : world.meshes()) {
@@ -299,20 +360,39 @@ void GlRenderer::collectOpaque(const Camera& camera, Render& world) {
         const Material* m = r->drawnMaterial(0);
         if (!m) m = &fallbackMaterial();
         if (m->transparent()) continue;
-        staged_.push_back(
-            {r->transform().localToWorld(), m->mainColor(), Vec4(m->number("_Glow", 0), 0, 0, 0)});
-        opaque_.push_back({r->mesh(), m->texture("_MainTex"), m->shader == Shader::Lit,
+        const Mat4 model = r->transform().localToWorld();
+        // How far back the thing reaches: its centre's depth plus the half diagonal of its scaled
+        // unit cube. Drawn nearest first, the big flat things that reach to the back (the ground,
+        // the roads) come last and most of their hidden pixels fail the depth test unshaded.
+        const float reach = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
+                                             glm::dot(Vec3(model[1]), Vec3(model[1])) +
+                                             glm::dot(Vec3(model[2]), Vec3(model[2])));
+        const float depth = (view.view * model[3]).z + reach;
+        staged_.push_back({model, m->mainColor(), Vec4(m->number("_Glow", 0), 0, 0, 0)});
+        opaque_.push_back({r->mesh(), m->texture("_MainTex"), m->shader == Shader::Lit, depth,
                            static_cast<std::uint32_t>(staged_.size() - 1)});
     }
-    // One instanced draw per (mesh, look): sort so that equal keys sit together.
+    // One instanced draw per (mesh, look): sort so that equal keys sit together, nearest first
+    // within each.
     std::sort(opaque_.begin(), opaque_.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
         if (a.mesh != b.mesh) return std::less<>()(a.mesh, b.mesh);
         if (a.texture != b.texture) return std::less<>()(a.texture, b.texture);
         if (a.lit != b.lit) return a.lit < b.lit;
+        if (a.depth != b.depth) return a.depth < b.depth;
         return a.index < b.index;
     });
-    for (const OpaqueItem& item : opaque_)
+    batchDepths_.clear();
+    for (const OpaqueItem& item : opaque_) {
+        const std::size_t before = commands_.size();
         addInstance(item.mesh, item.texture, item.lit, Blend::Opaque, staged_[item.index]);
+        if (commands_.size() != before) batchDepths_.emplace_back(item.depth, before);
+    }
+    // The draws too go nearest first, each by its nearest instance. Each draws its own range of
+    // the instance stream, so their order is free.
+    std::sort(batchDepths_.begin(), batchDepths_.end());
+    sortedCommands_.clear();
+    for (const auto& [depth, index] : batchDepths_) sortedCommands_.push_back(commands_[index]);
+    commands_.swap(sortedCommands_);
 }
 
 // [SECTION] Transparent pass
@@ -442,6 +522,7 @@ void GlRenderer::drawGui(Gui& gui) {
     commands_.clear();
     for (const GuiDraw& d : gui.draws()) stageGuiDraw(gui, d);
     if (commands_.empty()) return;
+    startScreen(nullptr, false);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(view_.x, view_.y, view_.width, view_.height);
@@ -595,15 +676,16 @@ void GlRenderer::execute(const View& view, Render* world) {
     glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE0);
 
-    glUseProgram(meshProgram_.id);
-    glUniformMatrix4fv(meshProgram_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    if (world) {
+    for (const MeshProgram& p : meshPrograms_) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+        if (!world) continue;
         const Light* sun = world->sun();
         const Vec3 toLight = sun ? -sun->direction() : Vec3(0, 1, 0);
         const Vec3 light = sun ? Vec3(sun->color) * sun->intensity : Vec3(0.0f);
-        glUniform3fv(meshProgram_.toLight, 1, glm::value_ptr(toLight));
-        glUniform3fv(meshProgram_.lightColor, 1, glm::value_ptr(light));
-        glUniform3fv(meshProgram_.ambient, 1, glm::value_ptr(Vec3(world->ambient)));
+        glUniform3fv(p.toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(p.lightColor, 1, glm::value_ptr(light));
+        glUniform3fv(p.ambient, 1, glm::value_ptr(Vec3(world->ambient)));
     }
     glUseProgram(quadProgram_.id);
     glUniformMatrix4fv(quadProgram_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
@@ -611,8 +693,9 @@ void GlRenderer::execute(const View& view, Render* world) {
     GLuint program = quadProgram_.id;
     for (const Command& cmd : commands_) {
         setBlend(cmd.blend);
-        const GLuint texture = resources_->texture(cmd.texture); // uploads a grown font atlas now
         if (cmd.quads) {
+            // Uploads a grown font atlas now.
+            const GLuint texture = resources_->texture(cmd.texture);
             if (program != quadProgram_.id) glUseProgram(program = quadProgram_.id);
             glDisable(GL_CULL_FACE); // sprites and glyphs may be seen from behind
             glBindTexture(GL_TEXTURE_2D, texture);
@@ -625,10 +708,13 @@ void GlRenderer::execute(const View& view, Render* world) {
         }
         const GlMesh* mesh = resources_->mesh(*cmd.mesh, instanceBuffer_);
         if (!mesh) continue;
-        if (program != meshProgram_.id) glUseProgram(program = meshProgram_.id);
-        glUniform1i(meshProgram_.lit, cmd.lit ? 1 : 0);
+        const GLuint texture = cmd.texture ? resources_->texture(cmd.texture) : 0;
+        // A material without a texture skips the sampling (the white texture would change nothing).
+        const MeshProgram& mp = meshPrograms_[cmd.texture ? 1 : 0];
+        if (program != mp.id) glUseProgram(program = mp.id);
+        glUniform1i(mp.lit, cmd.lit ? 1 : 0);
         glEnable(GL_CULL_FACE);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        if (cmd.texture) glBindTexture(GL_TEXTURE_2D, texture);
         glBindVertexArray(mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         // GLES 3.0 has no base instance: point the instance attributes at this run instead.
@@ -661,6 +747,7 @@ bool GlRenderer::readScreen(const RectInt& region, Texture& into, int destX, int
               y1 = std::min(view_.height, region.y + region.height);
     if (x1 <= x0 || y1 <= y0) return false;
     const int w = x1 - x0, h = y1 - y0;
+    startScreen(nullptr, false);
     readBack_.resize(static_cast<std::size_t>(w) * h * 4);
     // The window's own framebuffer: reading it resolves the multisampling as it goes.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

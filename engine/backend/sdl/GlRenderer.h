@@ -1,9 +1,9 @@
 #pragma once
 // The window's renderer: OpenGL 3.3 core or GLES 3.0. Each camera's view is drawn in two passes:
-// opaque meshes, instanced per (mesh, look), then the transparent things (meshes with see-through
-// materials, sprites, text meshes, particles) sorted back to front with consecutive quads of one
-// texture batched into one draw. The GUI layer goes on top in screen pixels. Everything is in
-// the letterboxed game view: pixel (0, 0) is its bottom-left corner.
+// opaque meshes, instanced per (mesh, look) and nearest first, then the transparent things (meshes
+// with see-through materials, sprites, text meshes, particles) sorted back to front with
+// consecutive quads of one texture batched into one draw. The GUI layer goes on top in screen
+// pixels. Everything is in the letterboxed game view: pixel (0, 0) is its bottom-left corner.
 //
 // Below a render scale of 1, the first camera that clears the screen (the world) draws into a
 // smaller picture that is then stretched over its part of the view; later cameras (menus, HUD)
@@ -70,6 +70,7 @@ private:
         const Mesh* mesh;
         const Texture* texture;
         bool lit;
+        float depth;         // how far back it reaches in front of the camera
         std::uint32_t index; // into the frame's staged instances
     };
     // One transparent thing, sorted back to front.
@@ -103,7 +104,14 @@ private:
     // Stretches the scaled picture over the camera's part of the screen.
     void presentScaled(const RectInt& onScreen);
     void drawLateTexts(const View& view, Render& world, const RectInt& onScreen);
-    void collectOpaque(const Camera& camera, Render& world);
+    // Lays down the frame's black the first time anything touches the screen, unless `covered`
+    // (a clear or a copy about to fill it) is the whole of it; `coverClearsDepth` says whether
+    // that fill sets the depth too.
+    void startScreen(const RectInt* covered, bool coverClearsDepth);
+    // A depth clear of the screen, put off until a draw tests depth there.
+    void deferDepthClear(const RectInt& rect);
+    void applyDepthClear(const RectInt& scissorAfter);
+    void collectOpaque(const Camera& camera, Render& world, const View& view);
     void collectTransparent(const Camera& camera, Render& world, const View& view);
     void stageTransparent(const SortItem& item, const View& view);
     void stageGuiDraw(Gui& gui, const GuiDraw& draw);
@@ -124,7 +132,8 @@ private:
     bool ready_ = false;
     bool es_ = false;
     std::unique_ptr<GlResources> resources_; // made once the context exists
-    MeshProgram meshProgram_;
+    MeshProgram meshPrograms_[2];            // [textured]
+    bool vertexLighting_ = false;
     QuadProgram quadProgram_;
     GLuint instanceBuffer_ = 0;
     GLuint quadVao_ = 0, quadBuffer_ = 0, quadIndices_ = 0;
@@ -138,6 +147,9 @@ private:
     Texture scaled_; // the world's picture below scale 1 (its pixels live on the GPU only)
     GLuint scaledFramebuffer_ = 0;
     bool windowMultisampled_ = false;
+    bool screenStarted_ = false;     // this frame has touched the screen
+    bool depthClearPending_ = false; // a depth clear of the screen waits for its first draw
+    RectInt pendingDepthClear_;
     bool deferTexts_ = false;         // this camera's text waits for the full-size picture
     std::vector<SortItem> lateTexts_; // that text
 
@@ -148,6 +160,8 @@ private:
     std::vector<Instance> instances_; // the pass's instance stream, in draw order
     std::vector<QuadVertex> quads_;   // the pass's quad stream, four vertices a quad
     std::vector<Command> commands_;
+    std::vector<std::pair<float, std::size_t>> batchDepths_; // opaque draws, nearest first
+    std::vector<Command> sortedCommands_;
     std::vector<GlyphQuad> glyphs_;
     std::vector<std::pair<float, std::uint32_t>> particleOrder_;
     std::vector<std::uint8_t> readBack_;

@@ -11,6 +11,10 @@ namespace {
 constexpr const char* kDesktopHeader = "#version 330 core\n";
 constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\n";
 
+// The mesh shaders come in variants, chosen by the lines put before the source: TEXTURED samples
+// the material's texture (most of our materials are a plain colour and skip it), and
+// VERTEX_LIGHTING lights each corner instead of each pixel. On a renderer that shades pixels on the
+// CPU the per-corner form costs a fraction; our faces are flat, so it looks the same on them.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -22,37 +26,70 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aParams;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 out vec4 vColor;
+#ifdef VERTEX_LIGHTING
+uniform int uLit;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+#else
+out vec3 vNormal;
 out float vGlow;
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     // The cofactor matrix turns normals correctly under uneven scale, without an inverse.
     mat3 m = mat3(model);
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float handedness = dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0;
-    vNormal = cofactor * aNormal * handedness;
+    vec3 normal = cofactor * aNormal * handedness;
+#ifdef TEXTURED
     vUv = aUv;
+#endif
+#ifdef VERTEX_LIGHTING
+    vec3 light = vec3(1.0);
+    if (uLit == 1) light = uAmbient + uLightColor * max(dot(normalize(normal), uToLight), 0.0);
+    vColor = vec4(aColor.rgb * (light + aParams.x), aColor.a);
+#else
+    vNormal = normal;
     vColor = aColor;
     vGlow = aParams.x;
+#endif
     gl_Position = uViewProj * model * vec4(aPosition, 1.0);
 }
 )";
 
 constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
+#ifdef TEXTURED
 in vec2 vUv;
-in vec4 vColor;
-in float vGlow;
 uniform sampler2D uTexture;
+#endif
+in vec4 vColor;
+out vec4 fragColor;
+#ifdef VERTEX_LIGHTING
+void main() {
+#ifdef TEXTURED
+    fragColor = vColor * texture(uTexture, vUv);
+#else
+    fragColor = vColor;
+#endif
+}
+#else
+in vec3 vNormal;
+in float vGlow;
 uniform int uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 base = vColor * texture(uTexture, vUv);
+#else
+    vec4 base = vColor;
+#endif
     vec3 rgb = base.rgb;
     if (uLit == 1) {
         float facing = max(dot(normalize(vNormal), uToLight), 0.0);
@@ -60,6 +97,7 @@ void main() {
     }
     fragColor = vec4(rgb + base.rgb * vGlow, base.a);
 }
+#endif
 )";
 
 constexpr const char* kQuadVertex = R"(
@@ -86,10 +124,11 @@ void main() { fragColor = vColor * texture(uTexture, vUv); }
 
 // [SECTION] Building
 
-GLuint compile(GLenum kind, bool es, const char* body, std::string& error) {
+GLuint compile(GLenum kind, bool es, const std::string& defines, const char* body,
+               std::string& error) {
     const GLuint shader = glCreateShader(kind);
-    const char* parts[] = {es ? kEsHeader : kDesktopHeader, body};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[] = {es ? kEsHeader : kDesktopHeader, defines.c_str(), body};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -104,10 +143,11 @@ GLuint compile(GLenum kind, bool es, const char* body, std::string& error) {
     return 0;
 }
 
-GLuint link(bool es, const char* vertex, const char* fragment, std::string& error) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, es, vertex, error);
+GLuint link(bool es, const std::string& defines, const char* vertex, const char* fragment,
+            std::string& error) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, es, defines, vertex, error);
     if (!vs) return 0;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, es, fragment, error);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, es, defines, fragment, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -130,8 +170,12 @@ GLuint link(bool es, const char* vertex, const char* fragment, std::string& erro
 
 } // namespace
 
-bool buildMeshProgram(bool es, MeshProgram& out, std::string& error) {
-    out.id = link(es, kMeshVertex, kMeshFragment, error);
+bool buildMeshProgram(bool es, bool textured, bool vertexLighting, MeshProgram& out,
+                      std::string& error) {
+    std::string defines;
+    if (textured) defines += "#define TEXTURED\n";
+    if (vertexLighting) defines += "#define VERTEX_LIGHTING\n";
+    out.id = link(es, defines, kMeshVertex, kMeshFragment, error);
     if (!out.id) return false;
     out.viewProj = glGetUniformLocation(out.id, "uViewProj");
     out.texture = glGetUniformLocation(out.id, "uTexture");
@@ -143,7 +187,7 @@ bool buildMeshProgram(bool es, MeshProgram& out, std::string& error) {
 }
 
 bool buildQuadProgram(bool es, QuadProgram& out, std::string& error) {
-    out.id = link(es, kQuadVertex, kQuadFragment, error);
+    out.id = link(es, "", kQuadVertex, kQuadFragment, error);
     if (!out.id) return false;
     out.viewProj = glGetUniformLocation(out.id, "uViewProj");
     out.texture = glGetUniformLocation(out.id, "uTexture");

@@ -1,7 +1,7 @@
 #pragma once
-// The renderer's two shader programs: meshes (instanced, lit or unlit) and textured quads
-// (sprites, text, particles, the GUI). One source for both desktop GL 3.3 core and GLES 3.0;
-// only the version line differs.
+// The renderer's shader programs: meshes (instanced, lit or unlit, with or without a texture) and
+// textured quads (sprites, text, particles, the GUI). One source for both desktop GL 3.3 core and
+// GLES 3.0; only the version line differs.
 #include <string>
 
 #include "engine/backend/sdl/GlHeaders.h"
@@ -28,7 +28,9 @@ enum AttributeSlot : GLuint {
     kParams = 8, // x: glow
 };
 
-bool buildMeshProgram(bool es, MeshProgram& out, std::string& error);
+// `textured`: samples the material's texture; `vertexLighting`: lights the corners, not the pixels.
+bool buildMeshProgram(bool es, bool textured, bool vertexLighting, MeshProgram& out,
+                      std::string& error);
 bool buildQuadProgram(bool es, QuadProgram& out, std::string& error);
 
 } // namespace engine::sdl

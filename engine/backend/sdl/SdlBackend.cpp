@@ -307,13 +307,14 @@ bool SdlBackend::open(const WindowOptions& options, std::string& error) {
 
     renderer_ = std::make_unique<GlRenderer>();
     if (!renderer_->init(es, error)) return false;
-    // The world's render scale: GYROLLA_RENDER_SCALE fixes it; otherwise a software renderer
-    // starts at half and any renderer follows its frame times from there.
+    // The world's render scale: GYROLLA_RENDER_SCALE fixes it; otherwise a graphics card follows
+    // its frame times from the full size. A renderer on the CPU stays at the full size: there the
+    // stretch of a smaller picture costs as much as the pixels it saves (measured on llvmpipe).
     const bool software = GlRenderer::isSoftwareRenderer(GlRenderer::rendererName());
     if (const char* fixed = std::getenv("GYROLLA_RENDER_SCALE"))
         scaler_ = RenderScaler(static_cast<float>(std::atof(fixed)), true);
     else
-        scaler_ = RenderScaler(software ? RenderScaler::kMinScale : 1.0f);
+        scaler_ = RenderScaler(1.0f, software);
     renderer_->setRenderScale(scaler_.scale());
     if (options.mute)
         audio_ = std::make_unique<SilentAudio>();
