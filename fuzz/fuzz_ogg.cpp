@@ -1,6 +1,6 @@
-// Ogg Vorbis, decoded whole and streamed with a rewind: the bytes as they come, and again with
-// the checksum of every page put right, so that changed pages reach the decoder instead of
-// stopping at the check of their checksum.
+// Ogg Vorbis, decoded whole and streamed with a rewind and a seek: the bytes as they come, and
+// again with the checksum of every page put right, so that changed pages reach the decoder instead
+// of stopping at the check of their checksum.
 #include <memory>
 
 #include "FuzzSupport.h"
@@ -21,6 +21,10 @@ void decode(const std::shared_ptr<const fuzzing::Bytes>& bytes) {
                 total += n;
             if (!stream.rewind(error)) break;
         }
+        // And from the middle, as a clip that starts part way through its sound.
+        if (stream.isOpen() && stream.totalFrames() > 0 &&
+            stream.seek(stream.totalFrames() / 2, error))
+            stream.read(block.data(), 512, error);
     }
 }
 

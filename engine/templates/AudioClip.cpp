@@ -245,7 +245,7 @@ bool OggStream::seek(std::int64_t frame, std::string& error) {
     const int status = ov_pcm_seek(&file_->vf, static_cast<ogg_int64_t>(frame));
     if (status != 0) {
         error = vorbisError(status);
-        close(); // as after a failed read
+        if (status != OV_EINVAL) close(); // the data failed, not the frame asked for: as in read
         return false;
     }
     return true;

@@ -35,7 +35,7 @@ public:
     // Back to the first sample; false with `error` set (and the stream closed) when it cannot.
     bool rewind(std::string& error);
     // To frame `frame` (0 .. totalFrames()); false with `error` set when the stream cannot seek
-    // there.
+    // there, closing it when the data is at fault (as read does).
     bool seek(std::int64_t frame, std::string& error);
 
     int channels() const { return channels_; }
