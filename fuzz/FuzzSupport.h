@@ -27,7 +27,9 @@ inline std::string textOf(const std::uint8_t* data, std::size_t size) {
 
 // A headless bench with every game component registered, made on first use and kept to the end
 // of the process on purpose: torn down among the other statics at exit, its scene would outlive
-// the reference table it uses. Log lines stay in the capture (which is bounded), off the terminal.
+// the reference table it uses. Log lines stay in the capture, off the terminal, and go at every
+// call (a harness calls it once a run): a run then frees what it allocated, and libFuzzer does
+// not take a filling log for a leak to look for after every run.
 inline engine::Harness& bench() {
     static engine::Harness* h = [] {
         engine::LogCapture::instance().setEcho(false);
@@ -35,6 +37,7 @@ inline engine::Harness& bench() {
         gyrolla::registerGameComponents(made->runtime());
         return made;
     }();
+    engine::LogCapture::instance().reset();
     return *h;
 }
 

@@ -3,7 +3,7 @@
 # build (scripts/sanitize.sh builds it; so does this script when it is missing). Prints a table
 # of executions and findings per harness; a crash, hang or leak is copied into
 # fuzz/regressions/<harness>/, where the ordinary tests replay it, and the script fails.
-#   scripts/fuzz.sh [SECONDS]     FUZZ_JOBS=N to run N at a time
+#   scripts/fuzz.sh [SECONDS]     FUZZ_JOBS=N to run N at a time, FUZZ_ONLY="ogg news" for some
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -12,6 +12,13 @@ jobs=${FUZZ_JOBS:-2}
 [ -x "$build/fuzz/fuzz_profile" ] || scripts/sanitize.sh --build-only
 work="$build/fuzz-work"
 mkdir -p "$work"
+# The harnesses' save folders go to memory where there is some: a save waits for the disk, and
+# on a disk that is most of what a harness of a saving parser does.
+if [ -z "${FUZZ_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  FUZZ_TMPDIR=$(mktemp -d /dev/shm/gyrolla-fuzz.XXXXXX)
+  trap 'rm -rf "$FUZZ_TMPDIR"' EXIT
+fi
+export TMPDIR=${FUZZ_TMPDIR:-${TMPDIR:-/tmp}}
 
 # Seeds beyond the small committed ones: the game's own fonts, sounds and pictures.
 extra_seeds() {
@@ -25,6 +32,7 @@ extra_seeds() {
 max_len() {
   case "$1" in
     font | ogg | image) echo 1048576 ;;
+    video) echo 131072 ;;
     templates) echo 65536 ;;
     *) echo 8192 ;;
   esac
@@ -48,6 +56,9 @@ export build work seconds
 names=()
 for f in fuzz/fuzz_*.cpp; do
   n=$(basename "$f" .cpp)
+  # A harness of a backend this build has not (the video decoder is the window's) is not there.
+  [ -x "$build/fuzz/$n" ] || continue
+  if [ -n "${FUZZ_ONLY:-}" ] && [[ " $FUZZ_ONLY " != *" ${n#fuzz_} "* ]]; then continue; fi
   names+=("${n#fuzz_}")
 done
 echo "Fuzzing ${#names[@]} harnesses for ${seconds} s each, $jobs at a time"

@@ -25,6 +25,7 @@ ASAN_OPTIONS=detect_leaks=0:strict_init_order=1 \
   ctest --test-dir "$build" --output-on-failure -j"$(nproc)" -LE unit
 
 # In the test command the fuzzers' 20 s are a random search: a new finding is reported, not a
-# failure of everybody's run (libogg itself has one, see the note of the reliability work).
+# failure of everybody's run. The inputs of past findings are replayed by the unit tests above,
+# which do fail on them.
 FUZZ_FINDINGS_FAIL=${FUZZ_FINDINGS_FAIL:-0} SAN_BUILD_DIR="$build" scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
 SAN_BUILD_DIR="$build" scripts/soak.sh "${SOAK_FRAMES:-18000}"

@@ -69,7 +69,9 @@ bool mParseLeaderboard(const std::vector<std::uint8_t>& aBytes, stLeaderboardDat
     if (const auto a = j.find("achievements"); a != j.end() && a->is_object())
         for (const auto& [id, percent] : a->items())
             if (percent.is_number())
-                data.pAchievements[id] = std::clamp(percent.get<float>(), 0.0f, 100.0f);
+                // Clamped while still a double: a float cannot hold every number of the file.
+                data.pAchievements[id] =
+                    static_cast<float>(std::clamp(percent.get<double>(), 0.0, 100.0));
     if (const auto r = j.find("runs"); r != j.end() && r->is_number_integer())
         data.pRuns = static_cast<std::int32_t>(std::clamp<std::int64_t>(*r, 0, INT32_MAX));
     aOut = std::move(data);

@@ -1,5 +1,7 @@
 #include "services/clNewsManager.h"
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "core/clAuxFunctions.h"
@@ -178,7 +180,9 @@ void clNewsManager::mEndGameRun() {
         pPrgCtrl = enPrgCtrl::Ready;
         return;
     }
-    ++pData.pEntryIdx;
+    // The index comes from the file: at the largest int it has nowhere to step to, and is past
+    // the list's end like any index beyond it.
+    if (pData.pEntryIdx < std::numeric_limits<std::int32_t>::max()) ++pData.pEntryIdx;
     pData.pVideo = false;
     pData.pShown = false;
     if (!mEntryInList()) mResetData();

@@ -1,6 +1,7 @@
 #include "engine/templates/AudioClip.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <vorbis/vorbisfile.h>
@@ -69,6 +70,88 @@ std::string vorbisError(long code) {
     }
 }
 
+// The CRC of Ogg pages: polynomial 0x04C11DB7, no reflection, over the page with its own CRC
+// field read as zero.
+std::uint32_t pageCrc(const std::uint8_t* page, std::size_t length) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t r = i << 24;
+            for (int bit = 0; bit < 8; ++bit) r = r & 0x80000000u ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint8_t b = i >= 22 && i < 26 ? 0 : page[i];
+        crc = (crc << 8) ^ table[((crc >> 24) ^ b) & 0xff];
+    }
+    return crc;
+}
+
+std::uint32_t le32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// Our clips are one logical stream in whole pages, one after the other. The Ogg library resyncs
+// over anything else (damaged pages, bytes between pages, pages of other streams, pages out of
+// order), but after such a resync its seek back to the start can hand the stream a page whose
+// header and body no longer belong together, and the next read corrupts memory. So every page
+// is checked here before the library sees the bytes: capture pattern, version, flags, segment
+// table and body within what is left, checksum, one serial number, no second start of stream,
+// and page numbers counting up from 0.
+bool wholePages(const std::vector<std::uint8_t>& bytes, std::string& error) {
+    constexpr std::size_t kHeader = 27;
+    if (bytes.empty()) {
+        error = "no data";
+        return false;
+    }
+    std::uint32_t serial = 0;
+    std::uint32_t expected = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++expected) {
+        const std::uint8_t* page = bytes.data() + at;
+        const std::size_t left = bytes.size() - at;
+        const std::string where = " at byte " + std::to_string(at);
+        if (left < kHeader || std::memcmp(page, "OggS", 4) != 0) {
+            error = (at == 0 ? "not an Ogg stream" : "no whole Ogg page") + where;
+            return false;
+        }
+        if (page[4] != 0 || (page[5] & ~0x07) != 0) {
+            error = "an Ogg page of an unknown version or kind" + where;
+            return false;
+        }
+        const std::size_t segments = page[26];
+        if (left < kHeader + segments) {
+            error = "the stream ends inside a page" + where;
+            return false;
+        }
+        std::size_t length = kHeader + segments;
+        for (std::size_t i = 0; i < segments; ++i) length += page[kHeader + i];
+        if (left < length) {
+            error = "the stream ends inside a page" + where;
+            return false;
+        }
+        if (pageCrc(page, length) != le32(page + 22)) {
+            error = "a damaged Ogg page (checksum)" + where;
+            return false;
+        }
+        const bool first = at == 0;
+        const bool begins = page[5] & 0x02;
+        if (first) serial = le32(page + 14);
+        if (begins != first || le32(page + 14) != serial) {
+            error = "more than one logical stream" + where;
+            return false;
+        }
+        if (le32(page + 18) != expected) {
+            error = "an Ogg page missing or out of order" + where;
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
 } // namespace
 
 struct OggStream::File {
@@ -99,6 +182,7 @@ bool OggStream::open(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std
         error = "no data";
         return false;
     }
+    if (!wholePages(*bytes, error)) return false;
     auto file = std::make_unique<File>();
     file->memory.bytes = std::move(bytes);
     const ov_callbacks callbacks{memoryRead, memorySeek, nullptr, memoryTell};
@@ -114,14 +198,6 @@ bool OggStream::open(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std
         info->rate > kMaxRate) {
         error = "unsupported stream layout (channels or sample rate)";
         return false;
-    }
-    // A stream with several logical streams of different layouts would change shape mid-read.
-    for (int link = 1; link < ov_streams(&file->vf); ++link) {
-        const vorbis_info* other = ov_info(&file->vf, link);
-        if (!other || other->channels != info->channels || other->rate != info->rate) {
-            error = "chained streams of different layouts";
-            return false;
-        }
     }
     channels_ = info->channels;
     sampleRate_ = static_cast<int>(info->rate);
@@ -146,7 +222,10 @@ long OggStream::read(std::int16_t* out, long maxFrames, std::string& error) {
         if (got == 0) break;
         if (got < 0) {
             if (got == OV_HOLE) continue; // a lost page: decoding goes on after it
+            // Done with for good: after a decoder that failed to set up, the Vorbis library keeps
+            // its half-made codebooks, and a second try (a read or a rewind) decodes with them.
             error = vorbisError(got);
+            close();
             return -1;
         }
         frames += got / (channels_ * 2);
@@ -166,6 +245,7 @@ bool OggStream::seek(std::int64_t frame, std::string& error) {
     const int status = ov_pcm_seek(&file_->vf, static_cast<ogg_int64_t>(frame));
     if (status != 0) {
         error = vorbisError(status);
+        if (status != OV_EINVAL) close(); // the data failed, not the frame asked for: as in read
         return false;
     }
     return true;

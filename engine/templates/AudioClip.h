@@ -9,8 +9,9 @@
 namespace engine {
 
 // An Ogg Vorbis stream read from memory, a block of samples at a time: music streams through it,
-// and decodeOgg reads one to its end. Streams of more than kMaxChannels channels or outside
-// kMinRate..kMaxRate are refused, as they come from no file of ours.
+// and decodeOgg reads one to its end. Refused, as they come from no file of ours: streams of more
+// than kMaxChannels channels or outside kMinRate..kMaxRate, and anything but one logical stream
+// in whole, undamaged pages in order (no chained or interleaved streams, no bytes between pages).
 class OggStream {
 public:
     static constexpr int kMaxChannels = 8;
@@ -28,12 +29,13 @@ public:
     void close();
 
     // Decodes up to `maxFrames` frames into `out` (interleaved, `channels()` samples a frame);
-    // answers the frames written: 0 at the end, -1 with `error` set when the data is corrupt.
+    // answers the frames written: 0 at the end, -1 with `error` set when the data is corrupt,
+    // which also closes the stream.
     long read(std::int16_t* out, long maxFrames, std::string& error);
-    // Back to the first sample; false with `error` set when the stream cannot seek.
+    // Back to the first sample; false with `error` set (and the stream closed) when it cannot.
     bool rewind(std::string& error);
     // To frame `frame` (0 .. totalFrames()); false with `error` set when the stream cannot seek
-    // there.
+    // there, closing it when the data is at fault (as read does).
     bool seek(std::int64_t frame, std::string& error);
 
     int channels() const { return channels_; }

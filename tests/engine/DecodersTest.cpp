@@ -81,6 +81,30 @@ void resealOggPage(Bytes& b, std::size_t page) {
     for (int k = 0; k < 4; ++k) b[page + 22 + k] = static_cast<std::uint8_t>(crc >> (8 * k));
 }
 
+// Where each page of a well-formed Ogg stream starts, and where its pages end.
+std::vector<std::size_t> oggPages(const Bytes& b) {
+    std::vector<std::size_t> at;
+    for (std::size_t p = 0; p + 27 <= b.size();) {
+        at.push_back(p);
+        std::size_t length = 27 + b[p + 26];
+        for (std::size_t s = 0; s < b[p + 26]; ++s) length += b[p + 27 + s];
+        p += length;
+    }
+    at.push_back(b.size());
+    return at;
+}
+
+// The stream with every page given another serial number, resealed.
+Bytes withSerial(Bytes b, std::uint32_t serial) {
+    const auto at = oggPages(b);
+    for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+        for (int k = 0; k < 4; ++k)
+            b[at[i] + 14 + k] = static_cast<std::uint8_t>(serial >> (8 * k));
+        resealOggPage(b, at[i]);
+    }
+    return b;
+}
+
 std::size_t lastOggPage(const Bytes& b) {
     for (std::size_t i = b.size() - 4; i > 0; --i)
         if (b[i] == 'O' && b[i + 1] == 'g' && b[i + 2] == 'g' && b[i + 3] == 'S') return i;
@@ -243,8 +267,28 @@ TEST(OggDecoder, RefusesBrokenAndOverlongStreams) {
     for (int k = 0; k < 8; ++k)
         overlong[last + 6 + k] = static_cast<std::uint8_t>(granule >> (8 * k));
     resealOggPage(overlong, last);
-    Bytes scrambled = real; // pages whose bodies are noise fail their CRC and are skipped
+    // The Ogg library resyncs over damaged pages, bytes between pages and pages of other streams,
+    // and its seek back to the start could then corrupt memory: such streams are refused whole.
+    Bytes scrambled = real; // a page whose body is noise fails its checksum
     for (std::size_t i = real.size() / 3; i < real.size() / 3 + 200; ++i) scrambled[i] ^= 0x5A;
+    const std::vector<std::size_t> pages = oggPages(real);
+    ASSERT_EQ(pages.size(), 4u) << "three pages: two of headers, one of sound";
+    Bytes gap = real;
+    gap.insert(gap.begin() + static_cast<std::ptrdiff_t>(pages[2]), 5, 'x');
+    Bytes interleaved = real; // the sound page of another stream between ours
+    const Bytes other = withSerial(real, 77);
+    interleaved.insert(interleaved.begin() + static_cast<std::ptrdiff_t>(pages[2]),
+                       other.begin() + static_cast<std::ptrdiff_t>(pages[2]), other.end());
+    Bytes chained = real; // another stream after ours: a chain
+    chained.insert(chained.end(), other.begin(), other.end());
+    Bytes reordered; // the sound page before the second header page
+    reordered.insert(reordered.end(), real.begin(), real.begin() + 58);
+    reordered.insert(reordered.end(), real.begin() + static_cast<std::ptrdiff_t>(pages[2]),
+                     real.end());
+    reordered.insert(reordered.end(), real.begin() + 58,
+                     real.begin() + static_cast<std::ptrdiff_t>(pages[2]));
+    Bytes trailing = real;
+    trailing.push_back(0);
 
     const struct {
         const char* what;
@@ -254,6 +298,12 @@ TEST(OggDecoder, RefusesBrokenAndOverlongStreams) {
         {"four bytes", {'O', 'g', 'g', 'S'}},
         {"the first 279 bytes", headersOnly},
         {"a last page claiming ten hours", overlong},
+        {"a damaged page", scrambled},
+        {"bytes between pages", gap},
+        {"a page of another stream inside", interleaved},
+        {"another stream chained after", chained},
+        {"pages out of order", reordered},
+        {"a byte after the last page", trailing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,19 +313,43 @@ TEST(OggDecoder, RefusesBrokenAndOverlongStreams) {
         EXPECT_FALSE(AudioClip::decodeOgg(c.bytes, clip, error));
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(clip.samples.size(), 2u) << "a refused clip is left alone";
+        OggStream stream; // a stream is not bound by the length of a clip
+        if (c.bytes != overlong) {
+            EXPECT_FALSE(stream.open(std::make_shared<const Bytes>(c.bytes), error));
+        }
     }
     AudioClip clip;
     std::string error;
-    if (AudioClip::decodeOgg(scrambled, clip, error)) {
-        AudioClip whole;
-        ASSERT_TRUE(AudioClip::decodeOgg(real, whole, error));
-        EXPECT_LE(clip.frames(), whole.frames());
-    }
+    ASSERT_TRUE(AudioClip::decodeOgg(withSerial(real, 77), clip, error))
+        << "any serial number will do: " << error;
 }
 
 } // namespace
 
 namespace {
+
+TEST(OggDecoder, AStreamWhoseDecoderFailsIsClosedAndNeverTriedAgain) {
+    // Whole, sealed pages whose setup header makes the Vorbis library fail to make its decoder:
+    // it keeps the half-made codebooks, and a second try divided by zero with them.
+    Bytes bytes = readResource("../fuzz/regressions/ogg/codebooks_fail_then_retry_a.ogg");
+    const auto pages = oggPages(bytes);
+    ASSERT_GT(pages.size(), 3u);
+    for (std::size_t i = 0; i + 1 < pages.size(); ++i) resealOggPage(bytes, pages[i]);
+    OggStream stream;
+    std::string error;
+    ASSERT_TRUE(stream.open(std::make_shared<const Bytes>(bytes), error)) << error;
+    std::vector<std::int16_t> block(static_cast<std::size_t>(512) * stream.channels());
+    long n = 0;
+    while ((n = stream.read(block.data(), 512, error)) > 0) {
+    }
+    ASSERT_EQ(n, -1);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(stream.isOpen());
+    EXPECT_FALSE(stream.rewind(error));
+    EXPECT_EQ(stream.read(block.data(), 512, error), -1);
+    AudioClip clip;
+    EXPECT_FALSE(AudioClip::decodeOgg(bytes, clip, error));
+}
 
 TEST(OggDecoder, AClipOpenedForLaterKnowsItsLengthAndDecodesToTheSameSamples) {
     const Bytes real = readResource("Sounds/03_Money.ogg");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include "core/clGameRefs.h"
@@ -233,6 +234,25 @@ TEST_F(NewsManagerTest, ADamagedListStopsTheManagerUntilANewStartFetchesItAgain)
     EXPECT_EQ(logs().count("clNewsManager::mLoadInfo -> Exception: "), 1u)
         << "the damaged file is read once more at start, and replaced";
     EXPECT_TRUE(next.mCanShow());
+}
+
+TEST_F(NewsManagerTest, AShownEntryOutsideTheListStartsTheListOverWhateverItsIndex) {
+    // The index after a shown video comes from the file: the largest int once stepped past it
+    // (undefined behaviour, caught by the sanitizer pass).
+    serveList({5, 6});
+    ASSERT_TRUE(startAndSettle().mCanShow()) << "the list is kept";
+    for (const std::int32_t index : {std::numeric_limits<std::int32_t>::max(), -5, 2, 9}) {
+        SCOPED_TRACE(index);
+        std::string error;
+        ASSERT_TRUE(engine::Platform::writeFile(
+            file(clNewsManager::cDATA_FILENAME),
+            clNewsFiles::mWriteData({1, index, true, true, true}), error));
+        clNewsManager& m = startAndSettle();
+        EXPECT_EQ(m.mPrgCtrl(), St::Ready);
+        EXPECT_EQ(m.mData().pEntryIdx, 0);
+        EXPECT_TRUE(m.mCanShow());
+        EXPECT_EQ(m.mGetGameTitle(), "Game 5");
+    }
 }
 
 } // namespace

@@ -155,7 +155,15 @@ FfmpegVideoDecoder::~FfmpegVideoDecoder() = default;
 
 bool FfmpegVideoDecoder::open(const std::string& path, std::string& error) {
     Impl& m = *impl_;
-    int r = avformat_open_input(&m.format, path.c_str(), nullptr, nullptr);
+    // The file comes from the network (the newsfeed's video): read it as MP4 and nothing else, from
+    // this file only. Left to guess, FFmpeg would follow whatever the bytes look like, a playlist
+    // among them, and open the files and addresses it names.
+    const AVInputFormat* mp4 = av_find_input_format("mp4");
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int r = avformat_open_input(&m.format, path.c_str(), mp4, &options);
+    av_dict_free(&options);
     if (r < 0) {
         error = "cannot open " + path + ": " + avError(r);
         return false;
