@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer (and libFuzzer's coverage), every test run on that build, each
 # fuzzer for a short time and a short soak. Leaks of other people's libraries are named in
 # scripts/lsan-libraries.supp; nothing of ours is suppressed.
-#   scripts/sanitize.sh [--build-only]   FUZZ_SECONDS (default 20), SOAK_FRAMES (default 18000)
+#   scripts/sanitize.sh [--build-only]   FUZZ_SECONDS (default 20), SOAK_FRAMES (default 72000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${SAN_BUILD_DIR:-build-san}
@@ -28,4 +28,5 @@ ASAN_OPTIONS=detect_leaks=0:strict_init_order=1 \
 # failure of everybody's run. The inputs of past findings are replayed by the unit tests above,
 # which do fail on them.
 FUZZ_FINDINGS_FAIL=${FUZZ_FINDINGS_FAIL:-0} SAN_BUILD_DIR="$build" scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
-SAN_BUILD_DIR="$build" scripts/soak.sh "${SOAK_FRAMES:-18000}"
+# Twenty minutes of play: long enough, even on a quick machine, for the memory check to judge.
+SAN_BUILD_DIR="$build" scripts/soak.sh "${SOAK_FRAMES:-72000}"
