@@ -54,25 +54,10 @@ bool isJpeg(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-bool pngSize(const std::vector<std::uint8_t>& bytes, int& width, int& height, std::string& error) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        error = std::string("PNG: ") + image.message;
-        png_image_free(&image);
-        return false;
-    }
-    png_image_free(&image);
-    if (tooLarge(image.width, image.height, error)) return false;
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return true;
-}
-
-// Rows come out bottom first, as the texture keeps them.
-bool decodePng(const std::vector<std::uint8_t>& bytes, int& width, int& height,
-               std::vector<std::uint8_t>& rgba, std::string& error) {
-    png_image image{};
+// Reads the header into `image`; false, with `image` freed and `error` set, for a broken header
+// or a picture over the size cap.
+bool beginPng(const std::vector<std::uint8_t>& bytes, png_image& image, std::string& error) {
+    image = png_image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
         error = std::string("PNG: ") + image.message;
@@ -83,6 +68,23 @@ bool decodePng(const std::vector<std::uint8_t>& bytes, int& width, int& height,
         png_image_free(&image);
         return false;
     }
+    return true;
+}
+
+bool pngSize(const std::vector<std::uint8_t>& bytes, int& width, int& height, std::string& error) {
+    png_image image;
+    if (!beginPng(bytes, image, error)) return false;
+    png_image_free(&image);
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return true;
+}
+
+// Rows come out bottom first, as the texture keeps them.
+bool decodePng(const std::vector<std::uint8_t>& bytes, int& width, int& height,
+               std::vector<std::uint8_t>& rgba, std::string& error) {
+    png_image image;
+    if (!beginPng(bytes, image, error)) return false;
     image.format = PNG_FORMAT_RGBA;
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
