@@ -14,8 +14,8 @@ out=$(mktemp -d /tmp/gyrolla-soak.XXXXXX)
 trap 'rm -rf "$out"' EXIT
 
 # A small quarantine, so that freed memory held back to catch use-after-free does not look
-# like growth.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=16:malloc_context_size=10}
+# like growth: added to whatever options the caller gives (the later of two settings wins).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:quarantine_size_mb=16:malloc_context_size=10"
 export UBSAN_OPTIONS=print_stacktrace=1
 # The bot shares pictures now and then: they go with the run's files, not to the user's folder.
 export XDG_PICTURES_DIR="$out/pictures"
