@@ -20,6 +20,13 @@ public:
     virtual void release(AudioSource& source) = 0;
 };
 
+// A device that plays nothing: headless runs, a muted window, a machine without sound.
+class SilentAudioDevice : public AudioDevice {
+public:
+    void update(const std::vector<AudioSource*>&, bool) override {}
+    void release(AudioSource&) override {}
+};
+
 class Audio : public SceneSystem {
 public:
     explicit Audio(Scene& scene) : scene_(scene) { sources_.reserve(64); }

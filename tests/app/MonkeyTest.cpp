@@ -76,8 +76,8 @@ TEST_F(MonkeyTest, AnIdleGameLooksStillToTheWatchdog) {
     EXPECT_NE(before["frame"], after["frame"]);
 }
 
-// A popup with one small button answers only that button; a bot that never looks at the screen
-// took minutes to find it. Aimed taps find it within seconds, whatever the seed.
+// The shop's notice leaves one small OK button to press: random taps alone missed it for minutes
+// at a time, taps aimed at the buttons on offer close it within seconds for every seed below.
 TEST_F(MonkeyTest, ItFindsTheOnlyButtonAPopupOffers) {
     for (const std::uint32_t seed : {1u, 2u, 3u, 20261224u}) {
         SCOPED_TRACE(seed);

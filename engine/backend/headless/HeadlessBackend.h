@@ -25,12 +25,6 @@ public:
     int guiDrawsLastFrame = 0;
 };
 
-class NullAudioDevice : public AudioDevice {
-public:
-    void update(const std::vector<AudioSource*>&, bool) override {}
-    void release(AudioSource&) override {}
-};
-
 // A real renderer lent to the headless backend, so that a headless run can still be pictured: it
 // draws each frame of the given size off screen.
 class FrameRenderer : public Renderer {
@@ -80,7 +74,7 @@ public:
 private:
     HeadlessOptions options_;
     HeadlessRenderer renderer_;
-    NullAudioDevice audio_;
+    SilentAudioDevice audio_;
     std::vector<InputEvent> queued_;
     std::int64_t frames_ = 0;
     Texture* capture_ = nullptr;

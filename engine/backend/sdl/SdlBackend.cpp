@@ -101,13 +101,6 @@ InputTranslator::MouseButton mouseButton(Uint8 button) {
     }
 }
 
-// The game runs silent: muted by choice.
-class SilentAudio : public AudioDevice {
-public:
-    void update(const std::vector<AudioSource*>&, bool) override {}
-    void release(AudioSource&) override {}
-};
-
 } // namespace
 
 class SdlBackend : public Backend {
@@ -317,7 +310,7 @@ bool SdlBackend::open(const WindowOptions& options, std::string& error) {
         scaler_ = RenderScaler(1.0f, software);
     renderer_->setRenderScale(scaler_.scale());
     if (options.mute)
-        audio_ = std::make_unique<SilentAudio>();
+        audio_ = std::make_unique<SilentAudioDevice>();
     else
         audio_ = std::make_unique<AlAudioDevice>();
     updateLayout();

@@ -137,12 +137,6 @@ InputTranslator::MouseButton mouseButton(unsigned short button) {
     }
 }
 
-class SilentAudio : public AudioDevice {
-public:
-    void update(const std::vector<AudioSource*>&, bool) override {}
-    void release(AudioSource&) override {}
-};
-
 } // namespace
 
 class WebBackend : public Backend {
@@ -234,7 +228,7 @@ bool WebBackend::open(const WebOptions& options, std::string& error) {
     renderer_ = std::make_unique<sdl::GlRenderer>();
     if (!renderer_->init(true, error)) return false;
     if (options.mute)
-        audio_ = std::make_unique<SilentAudio>();
+        audio_ = std::make_unique<SilentAudioDevice>();
     else
         audio_ = std::make_unique<sdl::AlAudioDevice>();
     updateLayout();
