@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/TemplateReader.h"
@@ -12,6 +13,7 @@ namespace engine {
 std::uint32_t ParticleSystem::seedCounter_ = 1;
 
 void ParticleSystem::play() {
+    fitPrepared(); // bursts set in code after the system was made
     if (playing_) return;
     playing_ = true;
     time_ = 0;
@@ -25,7 +27,92 @@ void ParticleSystem::stop(bool clearAll) {
 }
 
 void ParticleSystem::emit(int count) {
-    for (int i = 0; i < count; ++i) spawn();
+    if (!shown_ || count <= 0) return;
+    count = std::min(count, maxParticles - static_cast<int>(particles_.size()));
+    if (count <= 0) return;
+    // What the emitter's placement gives every particle of the batch, worked out once.
+    const Transform& t = transform();
+    const Vec3 scale = t.lossyScale();
+    const Mat4& m = t.localToWorld();
+    const Emitter emitter{{Vec3(m[0]), Vec3(m[1]), Vec3(m[2])},
+                          Vec3(m[3]),
+                          glm::mat3_cast(t.rotation()),
+                          std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)})};
+    for (int i = 0; i < count; ++i) {
+        // Draws made for another shape no longer fit: the generator goes on from where it is.
+        if (preparedCount_ > 0 && prepared_[static_cast<std::size_t>(preparedFirst_)].shape != shape)
+            preparedCount_ = 0;
+        if (preparedCount_ > 0) {
+            spawn(emitter, prepared_[static_cast<std::size_t>(preparedFirst_)]);
+            preparedFirst_ = (preparedFirst_ + 1) % static_cast<int>(prepared_.size());
+            --preparedCount_;
+        } else {
+            spawn(emitter, draw());
+        }
+    }
+    if (preparedCount_ < static_cast<int>(prepared_.size())) {
+        scene().render().particleDrawsUsed(*this, !wantsDraws_);
+        wantsDraws_ = true;
+    }
+}
+
+void ParticleSystem::fitPrepared() {
+    int largestBurst = 0;
+    for (const ParticleBurst& b : bursts) largestBurst = std::max(largestBurst, b.count);
+    const auto size = static_cast<std::size_t>(std::clamp(largestBurst, 0, maxParticles));
+    if (size <= prepared_.size()) return;
+    std::rotate(prepared_.begin(), prepared_.begin() + preparedFirst_, prepared_.end());
+    preparedFirst_ = 0;
+    prepared_.resize(size);
+}
+
+void ParticleSystem::reseed(std::uint32_t seed) {
+    random_.setSeed(seed);
+    preparedFirst_ = 0;
+    preparedCount_ = 0;
+    if (shown_) prepare(static_cast<int>(prepared_.size()));
+}
+
+int ParticleSystem::prepareAhead(int budget) {
+    const int before = preparedCount_;
+    if (shown_) prepare(budget);
+    wantsDraws_ = shown_ && preparedCount_ < static_cast<int>(prepared_.size());
+    return preparedCount_ - before;
+}
+
+// A particle's draws, in the order it takes them: where it starts and which way it flies (a point
+// has no offset), then its speed, colour, size, lifetime, spin and rotation.
+ParticleSystem::Draws ParticleSystem::draw() {
+    Draws d{};
+    d.shape = shape;
+    int n = 0;
+    switch (shape) {
+    case EmitterShape::Point:
+    case EmitterShape::Sphere:
+    case EmitterShape::Hemisphere: {
+        // Uniform on the sphere from a height and an angle.
+        const float z = random_.range(-1.0f, 1.0f), a = random_.range(0.0f, 2 * kPi);
+        const float r = std::sqrt(std::max(0.0f, 1 - z * z));
+        d.unit = Vec3(r * std::cos(a), z, r * std::sin(a));
+        if (shape != EmitterShape::Point) d.u[n++] = random_.value(); // offset along it
+        break;
+    }
+    case EmitterShape::Cone:
+    case EmitterShape::Box:
+        for (int k = 0; k < 3; ++k) d.u[n++] = random_.value();
+        break;
+    }
+    // speed, colour, size, lifetime, spin, rotation
+    for (int k = 0; k < 6; ++k) d.u[n++] = random_.value();
+    return d;
+}
+
+void ParticleSystem::prepare(int count) {
+    const int size = static_cast<int>(prepared_.size());
+    for (; count > 0 && preparedCount_ < size; --count) {
+        prepared_[static_cast<std::size_t>((preparedFirst_ + preparedCount_) % size)] = draw();
+        ++preparedCount_;
+    }
 }
 
 void ParticleSystem::setShown(bool shown) {
@@ -33,55 +120,50 @@ void ParticleSystem::setShown(bool shown) {
     if (!shown) particles_.clear();
 }
 
-void ParticleSystem::spawn() {
-    if (!shown_ || static_cast<int>(particles_.size()) >= maxParticles) return;
-    Vec3 dir, offset(0.0f);
-    auto randomUnit = [this] {
-        // Uniform on the sphere from a height and an angle.
-        const float z = random_.range(-1.0f, 1.0f), a = random_.range(0.0f, 2 * kPi);
-        const float r = std::sqrt(std::max(0.0f, 1 - z * z));
-        return Vec3(r * std::cos(a), z, r * std::sin(a));
-    };
+void ParticleSystem::spawn(const Emitter& emitter, const Draws& d) {
+    // A value in [min, max] from a draw, as the generator's own range gives it.
+    auto in = [](float u, float min, float max) { return min + (max - min) * u; };
+    Vec3 dir(0, 1, 0), offset(0.0f);
+    int n = 0;
     switch (shape) {
     case EmitterShape::Point:
-        dir = randomUnit();
+        dir = d.unit;
         break;
     case EmitterShape::Sphere:
-        dir = randomUnit();
-        offset = dir * radius * random_.value();
+        dir = d.unit;
+        offset = dir * radius * d.u[n++];
         break;
     case EmitterShape::Hemisphere:
-        dir = randomUnit();
+        dir = d.unit;
         dir.y = std::abs(dir.y);
-        offset = dir * radius * random_.value();
+        offset = dir * radius * d.u[n++];
         break;
     case EmitterShape::Cone: {
-        const float spread = coneAngle * kDegToRad * std::sqrt(random_.value());
-        const float a = random_.range(0.0f, 2 * kPi);
+        const float spread = coneAngle * kDegToRad * std::sqrt(d.u[0]);
+        const float a = in(d.u[1], 0.0f, 2 * kPi);
         dir =
             Vec3(std::sin(spread) * std::cos(a), std::cos(spread), std::sin(spread) * std::sin(a));
-        offset = Vec3(std::cos(a), 0, std::sin(a)) * radius * random_.value();
+        offset = Vec3(std::cos(a), 0, std::sin(a)) * radius * d.u[2];
+        n = 3;
         break;
     }
     case EmitterShape::Box:
         dir = Vec3(0, 1, 0);
-        offset = Vec3(random_.range(-0.5f, 0.5f), random_.range(-0.5f, 0.5f),
-                      random_.range(-0.5f, 0.5f)) *
+        offset = Vec3(in(d.u[0], -0.5f, 0.5f), in(d.u[1], -0.5f, 0.5f), in(d.u[2], -0.5f, 0.5f)) *
                  boxSize;
+        n = 3;
         break;
     }
-    const Transform& t = transform();
-    const Vec3 scale = t.lossyScale();
     Particle p;
-    p.position = t.transformPoint(offset);
-    p.velocity = t.rotation() * dir * random_.range(speed.x, speed.y);
-    p.color = glm::mix(startColor, startColor2, random_.value());
-    p.size = random_.range(startSize.x, startSize.y) *
-             std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    p.position = emitter.origin + emitter.axes[0] * offset.x + emitter.axes[1] * offset.y +
+                 emitter.axes[2] * offset.z;
+    p.velocity = emitter.turn * (dir * in(d.u[n], speed.x, speed.y));
+    p.color = glm::mix(startColor, startColor2, d.u[n + 1]);
+    p.size = in(d.u[n + 2], startSize.x, startSize.y) * emitter.sizeScale;
     p.age = 0;
-    p.lifetime = std::max(0.01f, random_.range(lifetime.x, lifetime.y));
-    p.spin = random_.range(spin.x, spin.y);
-    p.rotation = random_.range(0.0f, 360.0f);
+    p.lifetime = std::max(0.01f, in(d.u[n + 3], lifetime.x, lifetime.y));
+    p.spin = in(d.u[n + 4], spin.x, spin.y);
+    p.rotation = in(d.u[n + 5], 0.0f, 360.0f);
     particles_.push_back(p);
 }
 
@@ -132,6 +214,8 @@ void ParticleSystem::simulate(float dt) {
 void ParticleSystem::onCreate() {
     random_.setSeed(seedCounter_++ * 2654435761u);
     particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
+    fitPrepared();
+    if (shown_) prepare(static_cast<int>(prepared_.size()));
     if (playOnAwake) play();
 }
 

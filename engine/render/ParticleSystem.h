@@ -78,13 +78,49 @@ public:
 
     // Advances the simulation; the frame step calls it with the scaled frame time.
     void simulate(float dt);
+    // Starts the system's chance over: the same seed gives the same particles.
+    void reseed(std::uint32_t seed);
+    // Particles whose chance is already drawn, waiting for the next emit.
+    int preparedCount() const { return preparedCount_; }
+    // Draws up to `budget` particles ahead for the next bursts, and answers how many it drew. The
+    // render world calls it after a burst has used some, a few a frame, active or not: an effect
+    // waiting in a pool is not stepped.
+    int prepareAhead(int budget);
 
     void readTemplate(TemplateReader& r) override;
     void onCreate() override;
     void onFrame() override;
 
 private:
-    void spawn();
+    // The emitter's world placement, the same for every particle of one emit.
+    struct Emitter {
+        Vec3 axes[3];  // the local axes in the world, scaled: an offset's placement
+        Vec3 origin;   // the emitter in the world
+        Mat3 turn;     // the world rotation: a direction's
+        float sizeScale; // the largest world scale
+    };
+    // One particle's chance: the generator's draws in [0, 1], in the order a particle takes them,
+    // with the costly part (a direction on the sphere) already worked out. The settings are laid
+    // on at emit, so a colour or speed changed later still shows.
+    struct Draws {
+        EmitterShape shape;
+        Vec3 unit;      // on the sphere, for the shapes that start from one
+        float u[9];     // the rest, in draw order
+    };
+    Draws draw();
+    void prepare(int count);
+    // Room for the largest burst's draws, keeping those already made in order.
+    void fitPrepared();
+    void spawn(const Emitter& emitter, const Draws& d);
+
+    // A burst makes dozens of particles in one frame. Their draws are made ahead, a few a frame
+    // while the effect waits (a ring of the largest burst's size), so the burst's frame only
+    // places them. They come out in the order they were drawn: the particles are the same as
+    // drawing them at emit.
+    std::vector<Draws> prepared_;
+    int preparedFirst_ = 0;
+    int preparedCount_ = 0;
+    bool wantsDraws_ = false; // on the render world's list to be topped up
 
     std::vector<Particle> particles_;
     Random random_;

@@ -35,8 +35,14 @@ void Render::setDrawing(bool on) {
 }
 
 void Render::componentRemoved(Component& c) {
+    if (auto* p = dynamic_cast<ParticleSystem*>(&c)) std::erase(wantingDraws_, p);
     (void)(track(texts_, c, false) || track(sprites_, c, false) || track(meshes_, c, false) ||
            track(particles_, c, false) || track(lights_, c, false) || track(cameras_, c, false));
+}
+
+void Render::particleDrawsUsed(ParticleSystem& system, bool list) {
+    drawsUsedFrame_ = scene_.time().frameCount();
+    if (list) wantingDraws_.push_back(&system);
 }
 
 Light* Render::sun() const {
@@ -69,6 +75,15 @@ void Render::renderStep() {
         for (std::size_t i = 0; i < list.size(); ++i)
             if (!list[i]->destroying() && list[i]->isActiveAndEnabled())
                 list[i]->onAfterRender(*camera);
+    }
+    // After a burst its effect draws the chance of the next one, a few particles a frame and
+    // not in the frame of a burst, so that no frame pays for a whole burst at once.
+    constexpr int kParticleDrawsPerFrame = 8;
+    int budget = drawsUsedFrame_ == scene_.time().frameCount() ? 0 : kParticleDrawsPerFrame;
+    while (budget > 0 && !wantingDraws_.empty()) {
+        ParticleSystem* system = wantingDraws_.front();
+        budget -= system->prepareAhead(budget);
+        if (budget > 0) wantingDraws_.erase(wantingDraws_.begin()); // full, or not shown
     }
 }
 

@@ -35,7 +35,7 @@ public:
 
 class Render : public SceneSystem {
 public:
-    explicit Render(Scene& scene) : scene_(scene) {}
+    explicit Render(Scene& scene) : scene_(scene) { wantingDraws_.reserve(256); }
 
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* renderer() const { return renderer_; }
@@ -60,6 +60,9 @@ public:
     bool componentAdded(Component& c) override;
     void componentRemoved(Component& c) override;
     void renderStep() override;
+    // A particle system used some of its draws made ahead (see ParticleSystem::prepareAhead):
+    // listed to be topped up a few a frame, from the next frame on.
+    void particleDrawsUsed(ParticleSystem& system, bool list);
     // Off for a simulation: cameras run their after-render hooks, but nothing is drawn (and
     // particle systems make no particles).
     void setDrawing(bool on);
@@ -75,6 +78,8 @@ private:
     std::vector<TextMesh*> texts_;
     std::vector<ParticleSystem*> particles_;
     std::vector<Camera*> drawOrder_; // reused every frame
+    std::vector<ParticleSystem*> wantingDraws_;
+    std::int64_t drawsUsedFrame_ = -1; // the last frame a burst used draws made ahead
 };
 
 } // namespace engine

@@ -104,6 +104,92 @@ TEST(Text, LayoutAlignsLinesAndColoursMarkup) {
     EXPECT_EQ(quads.size(), 1u);
 }
 
+// A burst's chance is drawn ahead, a few particles a frame: the particles are still the ones the
+// system's seed gives, whatever shape it has, and settings changed after the draws still show.
+TEST(Particles, DrawsMadeAheadGiveTheParticlesOfDrawingAtEmit) {
+    const EmitterShape shapes[] = {EmitterShape::Point, EmitterShape::Sphere,
+                                   EmitterShape::Hemisphere, EmitterShape::Cone, EmitterShape::Box};
+    for (EmitterShape shape : shapes) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        Harness h;
+        // Ahead: room for a burst of 16 drawn in advance. AtEmit: no burst, so every particle
+        // draws its chance when it is made.
+        ParticleSystem* systems[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            SceneObject& o = h.scene().createObject(i == 0 ? "Ahead" : "AtEmit");
+            o.transform().setPosition({1, 2, 3});
+            o.transform().setEulerAngles({10, 40, 0});
+            o.transform().setLocalScale(Vec3(2));
+            auto& ps = o.addComponent<ParticleSystem>();
+            ps.playOnAwake = false;
+            ps.shape = shape;
+            ps.spin = {-90, 90};
+            if (i == 0) ps.bursts = {{5, 16}};
+            ps.play(); // makes room for the burst's draws
+            ps.stop();
+            ps.reseed(42);
+            systems[i] = &ps;
+        }
+        ParticleSystem& ahead = *systems[0];
+        ParticleSystem& atEmit = *systems[1];
+        EXPECT_EQ(ahead.preparedCount(), 16);
+        EXPECT_EQ(atEmit.preparedCount(), 0);
+        auto expectSame = [&] {
+            ASSERT_EQ(ahead.particleCount(), atEmit.particleCount());
+            for (int k = 0; k < ahead.particleCount(); ++k) {
+                const Particle& a = ahead.particles()[static_cast<std::size_t>(k)];
+                const Particle& b = atEmit.particles()[static_cast<std::size_t>(k)];
+                EXPECT_EQ(a.position, b.position) << k;
+                EXPECT_EQ(a.velocity, b.velocity) << k;
+                EXPECT_EQ(a.color, b.color) << k;
+                EXPECT_EQ(a.size, b.size) << k;
+                EXPECT_EQ(a.lifetime, b.lifetime) << k;
+                EXPECT_EQ(a.spin, b.spin) << k;
+                EXPECT_EQ(a.rotation, b.rotation) << k;
+            }
+        };
+        // A colour set after the draws were made (a ball's own burst) is the one they take.
+        for (ParticleSystem* ps : systems) ps->startColor = ps->startColor2 = Color(1, 0, 0, 1);
+        ahead.emit(12);
+        atEmit.emit(12);
+        expectSame();
+        EXPECT_EQ(ahead.preparedCount(), 4);
+        // Past what was drawn ahead, then after the frames have drawn more.
+        ahead.emit(10);
+        atEmit.emit(10);
+        expectSame();
+        h.runFrames(3);
+        EXPECT_EQ(ahead.preparedCount(), 16);
+        for (ParticleSystem* ps : systems) ps->clear();
+        ahead.emit(16);
+        atEmit.emit(16);
+        expectSame();
+        EXPECT_EQ(atEmit.particles().front().color, Color(1, 0, 0, 1));
+    }
+}
+
+// The frame of a burst draws nothing ahead; the frames after it a few particles each, also for
+// an effect switched off in its pool, until the next burst is ready.
+TEST(Particles, TheNextBurstIsDrawnAFewParticlesAFrameAfterTheLast) {
+    Harness h;
+    SceneObject& o = h.scene().createObject("Sparks");
+    auto& ps = o.addComponent<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.bursts = {{0, 20}};
+    ps.play();
+    EXPECT_EQ(ps.preparedCount(), 0) << "bursts set in code: room is made, the frames draw";
+    h.frame();
+    EXPECT_EQ(ps.particleCount(), 20);
+    EXPECT_EQ(ps.preparedCount(), 0) << "nothing drawn ahead in the frame of a burst";
+    o.setActive(false);
+    std::vector<int> counts;
+    for (int i = 0; i < 4; ++i) {
+        h.frame();
+        counts.push_back(ps.preparedCount());
+    }
+    EXPECT_EQ(counts, (std::vector<int>{8, 16, 20, 20}));
+}
+
 // In a simulation nothing is drawn: a system keeps its clock (it plays and stops as when drawn)
 // but makes no particles; drawing again, it makes them as before.
 TEST(Particles, ASimulationKeepsTheClockButMakesNoParticles) {
