@@ -97,24 +97,41 @@ Obb obbOf(const BoxCollider& b) {
     return {b.worldCenter(), glm::mat3_cast(b.transform().rotation()), b.worldHalfExtents()};
 }
 
-// Separating axis test of two oriented boxes: the 3 + 3 face axes and the 9 edge cross products.
+// Separating axis test of two oriented boxes: the 3 + 3 face axes and the 9 edge cross products,
+// all worked in a's frame from one matrix of axis dots. Parallel edges give a cross product of
+// nothing; the small allowance on the dots keeps those axes from separating anything, since the
+// face axes cover them.
 bool obbOverlap(const Obb& a, const Obb& b) {
-    const Vec3 d = b.center - a.center;
-    auto separated = [&](const Vec3& axis) {
-        const float len2 = glm::dot(axis, axis);
-        if (len2 < 1e-10f) return false; // parallel edges: covered by the face axes
-        float ra = 0, rb = 0;
-        for (int i = 0; i < 3; ++i) {
-            ra += a.half[i] * std::abs(glm::dot(a.axes[i], axis));
-            rb += b.half[i] * std::abs(glm::dot(b.axes[i], axis));
+    float r[3][3], absR[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            absR[i][j] = std::abs(r[i][j]) + 1e-6f;
         }
-        return std::abs(glm::dot(d, axis)) > ra + rb;
-    };
-    for (int i = 0; i < 3; ++i)
-        if (separated(a.axes[i]) || separated(b.axes[i])) return false;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            if (separated(glm::cross(a.axes[i], b.axes[j]))) return false;
+    const Vec3 d = b.center - a.center;
+    const float t[3] = {glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2])};
+    const Vec3& ha = a.half;
+    const Vec3& hb = b.half;
+    for (int i = 0; i < 3; ++i) {
+        const float rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+        if (std::abs(t[i]) > ha[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+        const float dist = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::abs(dist) > ra + hb[j]) return false;
+    }
+    // a's axis i crossed with b's axis j.
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+            const float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+            const float dist = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            if (std::abs(dist) > ra + rb) return false;
+        }
+    }
     return true;
 }
 

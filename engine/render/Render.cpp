@@ -78,7 +78,7 @@ void Render::renderStep() {
     }
     // After a burst its effect draws the chance of the next one, a few particles a frame and
     // not in the frame of a burst, so that no frame pays for a whole burst at once.
-    constexpr int kParticleDrawsPerFrame = 8;
+    constexpr int kParticleDrawsPerFrame = 4;
     int budget = drawsUsedFrame_ == scene_.time().frameCount() ? 0 : kParticleDrawsPerFrame;
     while (budget > 0 && !wantingDraws_.empty()) {
         ParticleSystem* system = wantingDraws_.front();

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/physics/Physics.h"
 #include "tests/engine/TestComponents.h"
 
@@ -133,6 +137,67 @@ TEST_F(PhysicsTest, ShapesOverlapByTheirTurnedAndScaledExtent) {
     b.object->transform().setPosition({1.3f, 0, 0});
     EXPECT_TRUE(Physics::overlaps(*a.object->getComponent<BoxCollider>(),
                                   *b.object->getComponent<BoxCollider>()));
+}
+
+// Two turned boxes against the plain separating-axis test, each of the fifteen axes projected
+// directly: the same answer for a thousand pairs of turned, stretched, nearby boxes, parallel
+// edges included.
+TEST_F(PhysicsTest, TurnedBoxesOverlapAsEveryAxisProjectedSays) {
+    auto axesOf = [](const Transform& t) {
+        const Mat3 m = glm::mat3_cast(t.rotation());
+        return std::array<Vec3, 3>{m[0], m[1], m[2]};
+    };
+    // The widest gap between the boxes along any axis, in world units: above 0 they are apart.
+    auto widestGap = [&](const BoxCollider& a, const BoxCollider& b) {
+        const auto aa = axesOf(a.transform()), ba = axesOf(b.transform());
+        const Vec3 ha = a.worldHalfExtents(), hb = b.worldHalfExtents();
+        const Vec3 d = b.worldCenter() - a.worldCenter();
+        std::vector<Vec3> axes(aa.begin(), aa.end());
+        axes.insert(axes.end(), ba.begin(), ba.end());
+        for (const Vec3& u : aa)
+            for (const Vec3& v : ba) axes.push_back(glm::cross(u, v));
+        float widest = -1e9f;
+        for (const Vec3& axis : axes) {
+            if (glm::dot(axis, axis) < 1e-8f) continue; // parallel edges
+            const Vec3 unit = glm::normalize(axis);
+            float ra = 0, rb = 0;
+            for (int i = 0; i < 3; ++i) {
+                ra += ha[i] * std::abs(glm::dot(aa[static_cast<std::size_t>(i)], unit));
+                rb += hb[i] * std::abs(glm::dot(ba[static_cast<std::size_t>(i)], unit));
+            }
+            widest = std::max(widest, std::abs(glm::dot(d, unit)) - (ra + rb));
+        }
+        return widest;
+    };
+    Random random(7);
+    auto angle = [&] {
+        // Now and then a right angle, for parallel edges.
+        return random.range(0, 4) == 0 ? 90.0f * static_cast<float>(random.range(0, 4))
+                                       : random.range(0.0f, 360.0f);
+    };
+    Body a = box("A", {0, 0, 0}, {1, 1, 1});
+    Body b = box("B", {0, 0, 0}, {1, 1, 1});
+    auto& ca = *a.object->getComponent<BoxCollider>();
+    auto& cb = *b.object->getComponent<BoxCollider>();
+    int overlapping = 0;
+    for (int n = 0; n < 1000; ++n) {
+        for (Body* body : {&a, &b}) {
+            body->object->transform().setEulerAngles({angle(), angle(), angle()});
+            body->object->getComponent<BoxCollider>()->setSize(
+                {random.range(0.2f, 3.0f), random.range(0.2f, 3.0f), random.range(0.2f, 3.0f)});
+        }
+        b.object->transform().setPosition(
+            {random.range(-2.5f, 2.5f), random.range(-2.5f, 2.5f), random.range(-2.5f, 2.5f)});
+        const bool got = Physics::overlaps(ca, cb);
+        const float gap = widestGap(ca, cb);
+        // Boxes within a rounding of touching may go either way.
+        if (std::abs(gap) > 1e-4f) {
+            EXPECT_EQ(got, gap < 0) << "pair " << n << ", gap " << gap;
+        }
+        overlapping += got;
+    }
+    EXPECT_GT(overlapping, 200) << "the pairs cover both answers";
+    EXPECT_LT(overlapping, 800);
 }
 
 TEST_F(PhysicsTest, SphereQueryHonoursTheLayerMask) {

@@ -158,7 +158,7 @@ TEST(Particles, DrawsMadeAheadGiveTheParticlesOfDrawingAtEmit) {
         ahead.emit(10);
         atEmit.emit(10);
         expectSame();
-        h.runFrames(3);
+        h.runFrames(4);
         EXPECT_EQ(ahead.preparedCount(), 16);
         for (ParticleSystem* ps : systems) ps->clear();
         ahead.emit(16);
@@ -187,7 +187,7 @@ TEST(Particles, TheNextBurstIsDrawnAFewParticlesAFrameAfterTheLast) {
         h.frame();
         counts.push_back(ps.preparedCount());
     }
-    EXPECT_EQ(counts, (std::vector<int>{8, 16, 20, 20}));
+    EXPECT_EQ(counts, (std::vector<int>{4, 8, 12, 16}));
 }
 
 // In a simulation nothing is drawn: a system keeps its clock (it plays and stops as when drawn)
