@@ -165,34 +165,12 @@ void clMainCamera::onAfterRender(engine::Camera& aCamera) {
     pGrabbed = true;
 }
 
-namespace {
-
-// A byte as the colour channel it stands for, as the textures read it.
-const std::array<float, 256>& ByteToChannel() {
-    static const std::array<float, 256> table = [] {
-        std::array<float, 256> t{};
-        for (int i = 0; i < 256; ++i) t[i] = static_cast<float>(i) / 255.0f;
-        return t;
-    }();
-    return table;
-}
-
-// A channel back to its byte, rounded half away from zero as the textures store it. The sum is
-// exact in double, so this is the same byte as rounding the float.
-std::uint8_t ChannelToByte(float aValue) {
-    const float clamped = std::clamp(aValue, 0.0f, 1.0f);
-    return static_cast<std::uint8_t>(static_cast<double>(clamped * 255.0f) + 0.5);
-}
-
-} // namespace
-
 engine::Texture& clMainCamera::mAddWatermark(engine::Texture& aBackground,
                                              const engine::Texture* aWatermark) {
     if (aWatermark && aWatermark->width() > 0) {
         // Over the top rows, left-aligned, rows not flipped. A watermark narrower than the grab
         // reads as fully transparent past its width, and one taller than the grab loses its
         // rows that fall below the bottom edge.
-        const std::array<float, 256>& channel = ByteToChannel();
         const int width = std::min(aWatermark->width(), aBackground.width());
         const int rows = std::min(aWatermark->height(), aBackground.height());
         const int top = aBackground.height() - aWatermark->height();
@@ -204,13 +182,23 @@ engine::Texture& clMainCamera::mAddWatermark(engine::Texture& aBackground,
             for (int x = 0; x < width; ++x, w += 4, b += 4) {
                 // background + (watermark - background) x watermark alpha, on the colour only:
                 // the share picture stays opaque, whatever the watermark's alpha.
-                // Where the mark is clear the sum gives back the same byte: nothing to do.
-                if (w[3] == 0) continue;
-                const float alpha = channel[w[3]];
-                for (int k = 0; k < 3; ++k) {
-                    const float under = channel[b[k]];
-                    b[k] = ChannelToByte(under + (channel[w[k]] - under) * alpha);
-                }
+                // (under x (255 - alpha) + mark x alpha) / 255, to the nearest: the exact value
+                // is never half way between two bytes, so this is the byte the blend of the
+                // channels as floats (byte / 255) rounds to as well. A sum N is at most
+                // 255 x 255; with t = N + 128, (t + t / 256) / 256 is N / 255 to the nearest, and
+                // t + t / 256 stays below 65536, so red and blue go side by side in the two halves
+                // of one 32-bit word.
+                const std::uint32_t alpha = w[3];
+                if (alpha == 0) continue; // clear: the same bytes back
+                const std::uint32_t keep = 255 - alpha;
+                std::uint32_t redBlue = (b[0] | std::uint32_t{b[2]} << 16) * keep +
+                                        (w[0] | std::uint32_t{w[2]} << 16) * alpha + 0x00800080u;
+                redBlue = (redBlue + (redBlue >> 8 & 0x00FF00FFu)) >> 8;
+                std::uint32_t green = b[1] * keep + w[1] * alpha + 0x80u;
+                green = (green + (green >> 8)) >> 8;
+                b[0] = static_cast<std::uint8_t>(redBlue);
+                b[1] = static_cast<std::uint8_t>(green);
+                b[2] = static_cast<std::uint8_t>(redBlue >> 16);
             }
         }
     }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,55 @@ TEST(MainCamera, TheWatermarkBlendGivesTheSameBytesAsBlendingColourByColour) {
         EXPECT_EQ(back.bytes(), expected.bytes());
         EXPECT_GT(back.version(), version) << "marked for upload";
     }
+}
+
+// The blend as it was done on floats: each byte as its channel (byte / 255), the sum in float,
+// rounded half up through double.
+std::uint8_t BlendedOnFloats(int aUnder, int aMark, int aAlpha) {
+    const float under = static_cast<float>(aUnder) / 255.0f,
+                mark = static_cast<float>(aMark) / 255.0f,
+                alpha = static_cast<float>(aAlpha) / 255.0f;
+    const float mixed = std::clamp(under + (mark - under) * alpha, 0.0f, 1.0f);
+    return static_cast<std::uint8_t>(static_cast<double>(mixed * 255.0f) + 0.5);
+}
+
+TEST(MainCamera, TheBlendOnIntegersGivesTheFloatBlendsByteForEveryUnderMarkAndAlpha) {
+    // Per alpha, one picture of every (under, mark) pair: under along the row, mark up the column.
+    engine::Texture back(256, 256), mark(256, 256);
+    long long mismatches = 0;
+    std::string first;
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        std::uint8_t* b = back.mutableBytes().data();
+        std::uint8_t* w = mark.mutableBytes().data();
+        for (int m = 0; m < 256; ++m)
+            for (int u = 0; u < 256; ++u, b += 4, w += 4) {
+                // Red is the pair itself, green and blue the pair the other way round and its
+                // mirror.
+                const int unders[3] = {u, m, 255 - u}, marks[3] = {m, u, 255 - m};
+                for (int k = 0; k < 3; ++k) {
+                    b[k] = static_cast<std::uint8_t>(unders[k]);
+                    w[k] = static_cast<std::uint8_t>(marks[k]);
+                }
+                b[3] = 255;
+                w[3] = static_cast<std::uint8_t>(alpha);
+            }
+        engine::Texture blended = back;
+        clMainCamera::mAddWatermark(blended, &mark);
+        const std::vector<std::uint8_t>& under = back.bytes();
+        const std::vector<std::uint8_t>& over = mark.bytes();
+        const std::vector<std::uint8_t>& got = blended.bytes();
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            // The colour blended, the alpha kept.
+            const std::uint8_t want =
+                i % 4 == 3 ? under[i] : BlendedOnFloats(under[i], over[i], alpha);
+            if (got[i] == want) continue;
+            if (mismatches++ == 0)
+                first = "under " + std::to_string(under[i]) + " mark " + std::to_string(over[i]) +
+                        " alpha " + std::to_string(alpha) + ": " + std::to_string(got[i]) +
+                        " for " + std::to_string(want);
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "first: " << first;
 }
 
 TEST(Effects, AnEffectRemovesItselfOnceEveryParticleSystemHasDied) {
