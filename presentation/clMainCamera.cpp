@@ -52,7 +52,7 @@ float clMainCamera::mFieldOfViewFor(float aAspect, float aTemplateFov) {
 void clMainCamera::readTemplate(engine::TemplateReader& r) {
     // keys: pSharePictureWaterMark (texture path)
     pSharePictureWaterMark = r.texture("pSharePictureWaterMark");
-    // Blended into the share picture on the CPU in the frame of the hit: decode it now, not then.
+    // Blended into the share picture on the CPU after the hit: decode it now, not then.
     if (pSharePictureWaterMark) pSharePictureWaterMark->ensureDecoded();
 }
 
@@ -68,6 +68,7 @@ void clMainCamera::onCreate() {
     pSharePictureGrab = std::make_unique<engine::Texture>(
         2 * pTextureGrabRect, 2 * pTextureGrabRect, engine::Color(0, 0, 0, 1));
     pSharePictureGrab->name = "share picture grab";
+    pBlender = std::make_unique<clWatermarkBlender>(2 * pTextureGrabRect);
     engine::StateSummary::instance().add("clMainCamera", [this](nlohmann::json& j) {
         const engine::Vec3 p = transform().localPosition();
         j["pPrgCtrl"] = pPrgCtrl;
@@ -128,6 +129,8 @@ void clMainCamera::mSetGameView() {
 }
 
 void clMainCamera::onFrame() {
+    // The first frame that finds the grab's blend done takes it (uploaded at the next draw).
+    if (pBlender && pBlender->mFinished()) mTakeGrab();
     if (!pEnabled || clGameData::pPaused) return;
     switch (pPrgCtrl) {
     case enPrgCtrl::Move: {
@@ -159,49 +162,41 @@ void clMainCamera::onAfterRender(engine::Camera& aCamera) {
     const int side = 2 * pTextureGrabRect;
     const engine::RectInt square{scene().screenWidth() / 2 - pTextureGrabRect,
                                  scene().screenHeight() / 2 - pTextureGrabRect, side, side};
-    scene().render().readScreen(square, *pSharePictureGrab, 0, 0);
-    pSharePictureGrab->apply();
-    mAddWatermark(*pSharePictureGrab, pSharePictureWaterMark);
+    // The screen must be read now (the next frame draws over it); the watermark can wait.
+    if (pBlender->mBusy()) mTakeGrab();
+    scene().render().readScreen(square, pBlender->mCanvas(), 0, 0);
+    pBlender->mStart(pSharePictureWaterMark);
     pGrabbed = true;
+}
+
+void clMainCamera::mRequestGrabScreen() {
+    // A blend still under way belongs to the grab before: its picture goes in first.
+    mTakeGrab();
+    pGrabScreen = true;
+    pGrabbed = false;
+}
+
+void clMainCamera::mTakeGrab() const {
+    // Finishing the blend is part of reading the picture, as a texture decodes on its first read.
+    if (pBlender && pSharePictureGrab) pBlender->mTakeInto(*pSharePictureGrab);
+}
+
+bool clMainCamera::mHasGrab() const {
+    if (pGrabbed) mTakeGrab();
+    return pGrabbed;
+}
+
+engine::Texture* clMainCamera::mSharePictureGrab() const {
+    mTakeGrab();
+    return pSharePictureGrab.get();
 }
 
 engine::Texture& clMainCamera::mAddWatermark(engine::Texture& aBackground,
                                              const engine::Texture* aWatermark) {
-    if (aWatermark && aWatermark->width() > 0) {
-        // Over the top rows, left-aligned, rows not flipped. A watermark narrower than the grab
-        // reads as fully transparent past its width, and one taller than the grab loses its
-        // rows that fall below the bottom edge.
-        const int width = std::min(aWatermark->width(), aBackground.width());
-        const int rows = std::min(aWatermark->height(), aBackground.height());
-        const int top = aBackground.height() - aWatermark->height();
-        const std::uint8_t* mark = aWatermark->bytes().data();
-        std::uint8_t* back = aBackground.mutableBytes().data();
-        for (int j = std::max(0, -top); j < rows; ++j) {
-            const std::uint8_t* w = mark + static_cast<std::size_t>(j) * aWatermark->width() * 4;
-            std::uint8_t* b = back + static_cast<std::size_t>(top + j) * aBackground.width() * 4;
-            for (int x = 0; x < width; ++x, w += 4, b += 4) {
-                // background + (watermark - background) x watermark alpha, on the colour only:
-                // the share picture stays opaque, whatever the watermark's alpha.
-                // (under x (255 - alpha) + mark x alpha) / 255, to the nearest: the exact value
-                // is never half way between two bytes, so this is the byte the blend of the
-                // channels as floats (byte / 255) rounds to as well. A sum N is at most
-                // 255 x 255; with t = N + 128, (t + t / 256) / 256 is N / 255 to the nearest, and
-                // t + t / 256 stays below 65536, so red and blue go side by side in the two halves
-                // of one 32-bit word.
-                const std::uint32_t alpha = w[3];
-                if (alpha == 0) continue; // clear: the same bytes back
-                const std::uint32_t keep = 255 - alpha;
-                std::uint32_t redBlue = (b[0] | std::uint32_t{b[2]} << 16) * keep +
-                                        (w[0] | std::uint32_t{w[2]} << 16) * alpha + 0x00800080u;
-                redBlue = (redBlue + (redBlue >> 8 & 0x00FF00FFu)) >> 8;
-                std::uint32_t green = b[1] * keep + w[1] * alpha + 0x80u;
-                green = (green + (green >> 8)) >> 8;
-                b[0] = static_cast<std::uint8_t>(redBlue);
-                b[1] = static_cast<std::uint8_t>(green);
-                b[2] = static_cast<std::uint8_t>(redBlue >> 16);
-            }
-        }
-    }
+    if (aWatermark && aWatermark->width() > 0)
+        clWatermarkBlender::mBlend(aBackground.mutableBytes().data(), aBackground.width(),
+                                   aBackground.height(), aWatermark->bytes().data(),
+                                   aWatermark->width(), aWatermark->height());
     aBackground.apply();
     return aBackground;
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "presentation/clEffectPool.h"
 #include "presentation/clMainCamera.h"
 #include "presentation/clMenuCamera.h"
+#include "presentation/clWatermarkBlender.h"
 
 namespace {
 
@@ -209,6 +211,72 @@ TEST(MainCamera, TheBlendOnIntegersGivesTheFloatBlendsByteForEveryUnderMarkAndAl
         }
     }
     EXPECT_EQ(mismatches, 0) << "first: " << first;
+}
+
+// The screen's square as the headless frame grabs it, with the watermark laid on in the frame.
+engine::Texture WatermarkedInTheFrame(Cameras& aCams) {
+    engine::Texture expected(512, 512, aCams.main->mCamera()->background);
+    clMainCamera::mAddWatermark(expected,
+                                aCams.harness.runtime().assets().texture("Textures/Watermark"));
+    return expected;
+}
+
+TEST(MainCamera, TheGrabsWatermarkIsBlendedAfterItsFrameIntoTheSameBytes) {
+    Cameras cams(768, 1024);
+    clMainCamera& cam = *cams.main;
+    clWatermarkBlender& blender = *cam.mBlender();
+    ASSERT_TRUE(blender.mThreaded());
+    const engine::Texture expected = WatermarkedInTheFrame(cams);
+
+    // Held: the frames of the grab and after it go on without the blend.
+    blender.mHold(true);
+    cam.mRequestGrabScreen();
+    cams.harness.frame();
+    EXPECT_TRUE(cam.mGrabBlending()) << "the grab is read, its blend not done";
+    cams.harness.runFrames(3);
+    EXPECT_TRUE(cam.mGrabBlending()) << "a frame takes a finished blend only";
+    EXPECT_FALSE(blender.mFinished());
+    // Asking waits for the blend (and lets the held thread go).
+    EXPECT_TRUE(cam.mHasGrab());
+    EXPECT_FALSE(cam.mGrabBlending());
+    EXPECT_EQ(cam.mSharePictureGrab()->bytes(), expected.bytes());
+
+    // Not held: the first frame after the thread is done takes the picture, unasked.
+    const std::uint32_t version = cam.mSharePictureGrab()->version();
+    cam.mRequestGrabScreen();
+    EXPECT_FALSE(cam.mHasGrab());
+    cams.harness.frame();
+    while (!blender.mFinished()) std::this_thread::yield();
+    cams.harness.frame();
+    EXPECT_FALSE(cam.mGrabBlending());
+    EXPECT_GT(cam.mSharePictureGrab()->version(), version) << "marked for upload";
+    EXPECT_TRUE(cam.mHasGrab());
+    EXPECT_EQ(cam.mSharePictureGrab()->bytes(), expected.bytes()) << "the canvas reused";
+
+    // A request while a blend waits takes that picture first, then grabs again.
+    blender.mHold(true);
+    cam.mRequestGrabScreen();
+    cams.harness.frame();
+    cam.mRequestGrabScreen();
+    EXPECT_FALSE(cam.mGrabBlending());
+    EXPECT_FALSE(cam.mHasGrab());
+    cams.harness.frame();
+    EXPECT_TRUE(cam.mHasGrab());
+    EXPECT_EQ(cam.mSharePictureGrab()->bytes(), expected.bytes());
+}
+
+TEST(MainCamera, DestroyingTheCameraWhileItsGrabIsBlendedIsSafe) {
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "the blend not started" : "the blend under way");
+        Cameras cams(768, 1024);
+        const engine::Ref<clMainCamera> cam(cams.main);
+        cam->mBlender()->mHold(held);
+        cam->mRequestGrabScreen();
+        cams.harness.frame();
+        cams.harness.scene().destroy(cam->object());
+        cams.harness.frame();
+        EXPECT_FALSE(cam) << "gone, its thread stopped";
+    }
 }
 
 TEST(Effects, AnEffectRemovesItselfOnceEveryParticleSystemHasDied) {
