@@ -52,7 +52,7 @@ float clMainCamera::mFieldOfViewFor(float aAspect, float aTemplateFov) {
 void clMainCamera::readTemplate(engine::TemplateReader& r) {
     // keys: pSharePictureWaterMark (texture path)
     pSharePictureWaterMark = r.texture("pSharePictureWaterMark");
-    // Blended into the share picture on the CPU in the frame of the hit: decode it now, not then.
+    // Blended into the share picture on the CPU after the hit: decode it now, not then.
     if (pSharePictureWaterMark) pSharePictureWaterMark->ensureDecoded();
 }
 
@@ -68,6 +68,7 @@ void clMainCamera::onCreate() {
     pSharePictureGrab = std::make_unique<engine::Texture>(
         2 * pTextureGrabRect, 2 * pTextureGrabRect, engine::Color(0, 0, 0, 1));
     pSharePictureGrab->name = "share picture grab";
+    pBlender = std::make_unique<clWatermarkBlender>(2 * pTextureGrabRect);
     engine::StateSummary::instance().add("clMainCamera", [this](nlohmann::json& j) {
         const engine::Vec3 p = transform().localPosition();
         j["pPrgCtrl"] = pPrgCtrl;
@@ -128,6 +129,8 @@ void clMainCamera::mSetGameView() {
 }
 
 void clMainCamera::onFrame() {
+    // The first frame that finds the grab's blend done takes it (uploaded at the next draw).
+    if (pBlender && pBlender->mFinished()) mTakeGrab();
     if (!pEnabled || clGameData::pPaused) return;
     switch (pPrgCtrl) {
     case enPrgCtrl::Move: {
@@ -159,61 +162,41 @@ void clMainCamera::onAfterRender(engine::Camera& aCamera) {
     const int side = 2 * pTextureGrabRect;
     const engine::RectInt square{scene().screenWidth() / 2 - pTextureGrabRect,
                                  scene().screenHeight() / 2 - pTextureGrabRect, side, side};
-    scene().render().readScreen(square, *pSharePictureGrab, 0, 0);
-    pSharePictureGrab->apply();
-    mAddWatermark(*pSharePictureGrab, pSharePictureWaterMark);
+    // The screen must be read now (the next frame draws over it); the watermark can wait.
+    if (pBlender->mBusy()) mTakeGrab();
+    scene().render().readScreen(square, pBlender->mCanvas(), 0, 0);
+    pBlender->mStart(pSharePictureWaterMark);
     pGrabbed = true;
 }
 
-namespace {
-
-// A byte as the colour channel it stands for, as the textures read it.
-const std::array<float, 256>& ByteToChannel() {
-    static const std::array<float, 256> table = [] {
-        std::array<float, 256> t{};
-        for (int i = 0; i < 256; ++i) t[i] = static_cast<float>(i) / 255.0f;
-        return t;
-    }();
-    return table;
+void clMainCamera::mRequestGrabScreen() {
+    // A blend still under way belongs to the grab before: its picture goes in first.
+    mTakeGrab();
+    pGrabScreen = true;
+    pGrabbed = false;
 }
 
-// A channel back to its byte, rounded half away from zero as the textures store it. The sum is
-// exact in double, so this is the same byte as rounding the float.
-std::uint8_t ChannelToByte(float aValue) {
-    const float clamped = std::clamp(aValue, 0.0f, 1.0f);
-    return static_cast<std::uint8_t>(static_cast<double>(clamped * 255.0f) + 0.5);
+void clMainCamera::mTakeGrab() const {
+    // Finishing the blend is part of reading the picture, as a texture decodes on its first read.
+    if (pBlender && pSharePictureGrab) pBlender->mTakeInto(*pSharePictureGrab);
 }
 
-} // namespace
+bool clMainCamera::mHasGrab() const {
+    if (pGrabbed) mTakeGrab();
+    return pGrabbed;
+}
+
+engine::Texture* clMainCamera::mSharePictureGrab() const {
+    mTakeGrab();
+    return pSharePictureGrab.get();
+}
 
 engine::Texture& clMainCamera::mAddWatermark(engine::Texture& aBackground,
                                              const engine::Texture* aWatermark) {
-    if (aWatermark && aWatermark->width() > 0) {
-        // Over the top rows, left-aligned, rows not flipped. A watermark narrower than the grab
-        // reads as fully transparent past its width, and one taller than the grab loses its
-        // rows that fall below the bottom edge.
-        const std::array<float, 256>& channel = ByteToChannel();
-        const int width = std::min(aWatermark->width(), aBackground.width());
-        const int rows = std::min(aWatermark->height(), aBackground.height());
-        const int top = aBackground.height() - aWatermark->height();
-        const std::uint8_t* mark = aWatermark->bytes().data();
-        std::uint8_t* back = aBackground.mutableBytes().data();
-        for (int j = std::max(0, -top); j < rows; ++j) {
-            const std::uint8_t* w = mark + static_cast<std::size_t>(j) * aWatermark->width() * 4;
-            std::uint8_t* b = back + static_cast<std::size_t>(top + j) * aBackground.width() * 4;
-            for (int x = 0; x < width; ++x, w += 4, b += 4) {
-                // background + (watermark - background) x watermark alpha, on the colour only:
-                // the share picture stays opaque, whatever the watermark's alpha.
-                // Where the mark is clear the sum gives back the same byte: nothing to do.
-                if (w[3] == 0) continue;
-                const float alpha = channel[w[3]];
-                for (int k = 0; k < 3; ++k) {
-                    const float under = channel[b[k]];
-                    b[k] = ChannelToByte(under + (channel[w[k]] - under) * alpha);
-                }
-            }
-        }
-    }
+    if (aWatermark && aWatermark->width() > 0)
+        clWatermarkBlender::mBlend(aBackground.mutableBytes().data(), aBackground.width(),
+                                   aBackground.height(), aWatermark->bytes().data(),
+                                   aWatermark->width(), aWatermark->height());
     aBackground.apply();
     return aBackground;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
+#include "presentation/clWatermarkBlender.h"
 
 namespace engine {
 class Camera;
@@ -35,15 +36,15 @@ public:
     void mSetCtrlToIdle();
     void mReset();
     void mSetGameView();
-    // The picture of the last grab stays until the next request.
-    void mRequestGrabScreen() {
-        pGrabScreen = true;
-        pGrabbed = false;
-    }
-    // A grab has been taken since the last request (before any, the picture is black).
-    bool mHasGrab() const { return pGrabbed; }
+    // The next drawing of the screen is grabbed. The picture of the last grab stays until then.
+    void mRequestGrabScreen();
+    // A grab has been taken since the last request (before any, the picture is black). The grab's
+    // watermark is blended on a thread of its own: asking, as reading the picture, waits for a
+    // blend not yet finished (it is taken in the frame after the grab when it is done by then).
+    bool mHasGrab() const;
     // Lays the watermark over the top rows of the background, colour only (the background keeps its
-    // alpha), and uploads it; returns background.
+    // alpha), and uploads it; returns background. At once, on the caller's thread: the grab's own
+    // blend goes through the blender instead.
     static engine::Texture& mAddWatermark(engine::Texture& aBackground,
                                           const engine::Texture* aWatermark);
     // The field of view for a portrait aspect; the template's value below 0.56.
@@ -52,7 +53,11 @@ public:
     void mApplyFieldOfView();
 
     enPrgCtrl mPrgCtrl() const { return pPrgCtrl; }
-    engine::Texture* mSharePictureGrab() const { return pSharePictureGrab.get(); }
+    engine::Texture* mSharePictureGrab() const;
+    // The grab's watermark is being blended; asks without waiting.
+    bool mGrabBlending() const { return pBlender && pBlender->mBusy(); }
+    // For tests: the blender of the grab.
+    clWatermarkBlender* mBlender() const { return pBlender.get(); }
     std::int32_t mTextureGrabRect() const { return pTextureGrabRect; }
     engine::Camera* mCamera() const { return pCamera; }
     engine::Camera* mHUDCamera() const { return pHUDCamera; }
@@ -70,6 +75,9 @@ public:
     void onDestroy() override;
 
 private:
+    // Takes the blended grab into the share picture, waiting for it if need be.
+    void mTakeGrab() const;
+
     enPrgCtrl pPrgCtrl = enPrgCtrl::Null;
     bool pEnabled = false;
     float pTime = 0;                   // since the glide started
@@ -83,5 +91,8 @@ private:
     bool pGrabbed = false;               // the share picture holds a grab
     std::int32_t pTextureGrabRect = 256; // half the grabbed square's side
     std::unique_ptr<engine::Texture> pSharePictureGrab;
+    // Holds the grab while its watermark is blended off the main thread; the finished picture is
+    // swapped into pSharePictureGrab.
+    std::unique_ptr<clWatermarkBlender> pBlender;
     engine::Texture* pSharePictureWaterMark = nullptr; // from the template
 };

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "presentation/clEffectPool.h"
 #include "presentation/clMainCamera.h"
 #include "presentation/clMenuCamera.h"
+#include "presentation/clWatermarkBlender.h"
 
 namespace {
 
@@ -158,6 +161,121 @@ TEST(MainCamera, TheWatermarkBlendGivesTheSameBytesAsBlendingColourByColour) {
         clMainCamera::mAddWatermark(back, &mark);
         EXPECT_EQ(back.bytes(), expected.bytes());
         EXPECT_GT(back.version(), version) << "marked for upload";
+    }
+}
+
+// The blend as it was done on floats: each byte as its channel (byte / 255), the sum in float,
+// rounded half up through double.
+std::uint8_t BlendedOnFloats(int aUnder, int aMark, int aAlpha) {
+    const float under = static_cast<float>(aUnder) / 255.0f,
+                mark = static_cast<float>(aMark) / 255.0f,
+                alpha = static_cast<float>(aAlpha) / 255.0f;
+    const float mixed = std::clamp(under + (mark - under) * alpha, 0.0f, 1.0f);
+    return static_cast<std::uint8_t>(static_cast<double>(mixed * 255.0f) + 0.5);
+}
+
+TEST(MainCamera, TheBlendOnIntegersGivesTheFloatBlendsByteForEveryUnderMarkAndAlpha) {
+    // Per alpha, one picture of every (under, mark) pair: under along the row, mark up the column.
+    engine::Texture back(256, 256), mark(256, 256);
+    long long mismatches = 0;
+    std::string first;
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        std::uint8_t* b = back.mutableBytes().data();
+        std::uint8_t* w = mark.mutableBytes().data();
+        for (int m = 0; m < 256; ++m)
+            for (int u = 0; u < 256; ++u, b += 4, w += 4) {
+                // Red is the pair itself, green and blue the pair the other way round and its
+                // mirror.
+                const int unders[3] = {u, m, 255 - u}, marks[3] = {m, u, 255 - m};
+                for (int k = 0; k < 3; ++k) {
+                    b[k] = static_cast<std::uint8_t>(unders[k]);
+                    w[k] = static_cast<std::uint8_t>(marks[k]);
+                }
+                b[3] = 255;
+                w[3] = static_cast<std::uint8_t>(alpha);
+            }
+        engine::Texture blended = back;
+        clMainCamera::mAddWatermark(blended, &mark);
+        const std::vector<std::uint8_t>& under = back.bytes();
+        const std::vector<std::uint8_t>& over = mark.bytes();
+        const std::vector<std::uint8_t>& got = blended.bytes();
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            // The colour blended, the alpha kept.
+            const std::uint8_t want =
+                i % 4 == 3 ? under[i] : BlendedOnFloats(under[i], over[i], alpha);
+            if (got[i] == want) continue;
+            if (mismatches++ == 0)
+                first = "under " + std::to_string(under[i]) + " mark " + std::to_string(over[i]) +
+                        " alpha " + std::to_string(alpha) + ": " + std::to_string(got[i]) +
+                        " for " + std::to_string(want);
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "first: " << first;
+}
+
+// The screen's square as the headless frame grabs it, with the watermark laid on in the frame.
+engine::Texture WatermarkedInTheFrame(Cameras& aCams) {
+    engine::Texture expected(512, 512, aCams.main->mCamera()->background);
+    clMainCamera::mAddWatermark(expected,
+                                aCams.harness.runtime().assets().texture("Textures/Watermark"));
+    return expected;
+}
+
+TEST(MainCamera, TheGrabsWatermarkIsBlendedAfterItsFrameIntoTheSameBytes) {
+    Cameras cams(768, 1024);
+    clMainCamera& cam = *cams.main;
+    clWatermarkBlender& blender = *cam.mBlender();
+    ASSERT_TRUE(blender.mThreaded());
+    const engine::Texture expected = WatermarkedInTheFrame(cams);
+
+    // Held: the frames of the grab and after it go on without the blend.
+    blender.mHold(true);
+    cam.mRequestGrabScreen();
+    cams.harness.frame();
+    EXPECT_TRUE(cam.mGrabBlending()) << "the grab is read, its blend not done";
+    cams.harness.runFrames(3);
+    EXPECT_TRUE(cam.mGrabBlending()) << "a frame takes a finished blend only";
+    EXPECT_FALSE(blender.mFinished());
+    // Asking waits for the blend (and lets the held thread go).
+    EXPECT_TRUE(cam.mHasGrab());
+    EXPECT_FALSE(cam.mGrabBlending());
+    EXPECT_EQ(cam.mSharePictureGrab()->bytes(), expected.bytes());
+
+    // Not held: the first frame after the thread is done takes the picture, unasked.
+    const std::uint32_t version = cam.mSharePictureGrab()->version();
+    cam.mRequestGrabScreen();
+    EXPECT_FALSE(cam.mHasGrab());
+    cams.harness.frame();
+    while (!blender.mFinished()) std::this_thread::yield();
+    cams.harness.frame();
+    EXPECT_FALSE(cam.mGrabBlending());
+    EXPECT_GT(cam.mSharePictureGrab()->version(), version) << "marked for upload";
+    EXPECT_TRUE(cam.mHasGrab());
+    EXPECT_EQ(cam.mSharePictureGrab()->bytes(), expected.bytes()) << "the canvas reused";
+
+    // A request while a blend waits takes that picture first, then grabs again.
+    blender.mHold(true);
+    cam.mRequestGrabScreen();
+    cams.harness.frame();
+    cam.mRequestGrabScreen();
+    EXPECT_FALSE(cam.mGrabBlending());
+    EXPECT_FALSE(cam.mHasGrab());
+    cams.harness.frame();
+    EXPECT_TRUE(cam.mHasGrab());
+    EXPECT_EQ(cam.mSharePictureGrab()->bytes(), expected.bytes());
+}
+
+TEST(MainCamera, DestroyingTheCameraWhileItsGrabIsBlendedIsSafe) {
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "the blend not started" : "the blend under way");
+        Cameras cams(768, 1024);
+        const engine::Ref<clMainCamera> cam(cams.main);
+        cam->mBlender()->mHold(held);
+        cam->mRequestGrabScreen();
+        cams.harness.frame();
+        cams.harness.scene().destroy(cam->object());
+        cams.harness.frame();
+        EXPECT_FALSE(cam) << "gone, its thread stopped";
     }
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+// Lays the watermark over a share grab on a thread of its own, so that the frame that grabs only
+// copies the screen. One grab at a time: it is read into the blender's canvas, blended there while
+// the game goes on, and swapped into the share picture on the main thread once finished. Where no
+// thread can be had (a browser build without threads) the blend is done at once, in the frame.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "engine/templates/Texture.h"
+
+class clWatermarkBlender {
+public:
+    // A canvas of aSide x aSide pixels, and the thread that waits for its blends.
+    explicit clWatermarkBlender(int aSide);
+    // Lets a blend under way finish (nothing else touches the canvas or the watermark after),
+    // then stops the thread.
+    ~clWatermarkBlender();
+    clWatermarkBlender(const clWatermarkBlender&) = delete;
+    clWatermarkBlender& operator=(const clWatermarkBlender&) = delete;
+
+    // Where the next grab is read into; not to be touched while mBusy().
+    engine::Texture& mCanvas() { return pCanvas; }
+    // Blends aWatermark over the canvas (see mBlend): on the thread, or at once without one. The
+    // watermark is read on the thread and must outlive the blend; it is decoded here if it waits.
+    void mStart(const engine::Texture* aWatermark);
+    // A blend was started and its picture not yet taken.
+    bool mBusy() const { return pBusy; }
+    // That blend is finished: taking the picture will not wait.
+    bool mFinished() const { return pBusy && pFinished.load(std::memory_order_acquire); }
+    // Waits for the blend started last, then swaps its picture into aPicture (a picture of the
+    // canvas's size) and marks it for upload. Nothing when no blend is under way.
+    void mTakeInto(engine::Texture& aPicture);
+    // For tests: a held thread starts no blend until let go. Taking the picture lets it go.
+    void mHold(bool aHeld);
+    // A thread blends; false when the blends are done in the frame.
+    bool mThreaded() const { return pThread.joinable(); }
+
+    // The watermark over the top rows of a picture, left-aligned, rows not flipped, colour only
+    // (the picture keeps its alpha): each colour byte becomes under + (mark - under) x alpha,
+    // rounded to the nearest byte, in integers. A watermark narrower than the picture reads as
+    // clear past its width; of one taller than the picture, the rows below the picture's bottom
+    // edge are lost and only its rows up to the picture's height are laid on.
+    static void mBlend(std::uint8_t* aBack, int aBackWidth, int aBackHeight,
+                       const std::uint8_t* aMark, int aMarkWidth, int aMarkHeight);
+
+private:
+    struct stJob {
+        std::uint8_t* pBack = nullptr; // the canvas's bytes
+        const std::uint8_t* pMark = nullptr;
+        int pBackWidth = 0, pBackHeight = 0, pMarkWidth = 0, pMarkHeight = 0;
+    };
+    void mRun();
+
+    engine::Texture pCanvas;
+    bool pBusy = false;                 // main thread only: started, picture not yet taken
+    std::atomic<bool> pFinished{false}; // the thread is done with the canvas
+    std::mutex pMutex;                  // guards what follows
+    std::condition_variable pWake;      // a job, a let-go or the end, for the thread
+    std::condition_variable pDone;      // a finished blend, for the main thread
+    stJob pJob;
+    bool pHasJob = false; // pJob waits for the thread
+    bool pHeld = false;
+    bool pQuit = false;
+    std::thread pThread; // last: started once everything above is built
+};
