@@ -555,7 +555,13 @@ TEST_P(WindowScene, ReadScreenSeesWhatIsDrawnSoFarAndTheCaptureTheWholeFrame) {
     grab = Texture(30, 20, Color(0, 0, 0, 1));
     bool read = false;
     Hooks& hooks = camera.object().addComponent<Hooks>();
-    hooks.afterRender = [&](Camera&) { read = runtime_->render().readScreen(region, grab, 5, 4); };
+    // And one landing across the picture's left and top edges: only what falls inside is written.
+    Texture edge(30, 20, Color(0, 0, 0, 1));
+    bool readEdge = false;
+    hooks.afterRender = [&](Camera&) {
+        read = runtime_->render().readScreen(region, grab, 5, 4);
+        readEdge = runtime_->render().readScreen(region, edge, -3, 15);
+    };
     // The GUI comes after the camera: the grab must not see it, the capture must.
     hooks.gui = [&](Gui& g) { g.drawRect({90, 140, 40, 30}, red); };
 
@@ -571,6 +577,14 @@ TEST_P(WindowScene, ReadScreenSeesWhatIsDrawnSoFarAndTheCaptureTheWholeFrame) {
         << "written outside the destination";
     EXPECT_TRUE(colourNear(picture.pixel(110, 155), red));
     EXPECT_EQ(picture.pixel(0, 0).a, 1.0f);
+    ASSERT_TRUE(readEdge);
+    EXPECT_TRUE(colourNear(edge.pixel(0, 15), kSky));
+    EXPECT_TRUE(colourNear(edge.pixel(16, 19), kSky));
+    EXPECT_EQ(edge.pixel(16, 19).a, 1.0f);
+    EXPECT_TRUE(colourNear(edge.pixel(17, 19), Color(0, 0, 0, 1)))
+        << "written outside the destination";
+    EXPECT_TRUE(colourNear(edge.pixel(0, 14), Color(0, 0, 0, 1)))
+        << "written outside the destination";
 }
 
 INSTANTIATE_TEST_SUITE_P(Gl, WindowScene, ::testing::Values(Flavour::Desktop, Flavour::Gles),

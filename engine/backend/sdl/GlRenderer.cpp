@@ -755,19 +755,18 @@ bool GlRenderer::readScreen(const RectInt& region, Texture& into, int destX, int
     glReadPixels(view_.x + x0, view_.y + y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
     if (glGetError() != GL_NO_ERROR) return false;
 
-    // Both keep rows bottom-up; the picture is opaque whatever the blending left in alpha.
+    // Both keep rows bottom-up; the picture is opaque whatever the blending left in alpha. A row
+    // at a time: the part of it that lands inside the picture, copied whole.
     auto& bytes = into.mutableBytes();
     const int dx = destX + (x0 - region.x), dy = destY + (y0 - region.y);
-    for (int row = 0; row < h; ++row) {
-        const int ty = dy + row;
-        if (ty < 0 || ty >= into.height()) continue;
-        for (int col = 0; col < w; ++col) {
-            const int tx = dx + col;
-            if (tx < 0 || tx >= into.width()) continue;
-            std::uint8_t* to = &bytes[(static_cast<std::size_t>(ty) * into.width() + tx) * 4];
-            const std::uint8_t* from = &readBack_[(static_cast<std::size_t>(row) * w + col) * 4];
-            std::memcpy(to, from, 3);
-            to[3] = 255;
+    const int firstCol = std::max(0, -dx), endCol = std::min(w, into.width() - dx);
+    if (endCol > firstCol) {
+        const auto span = static_cast<std::size_t>(endCol - firstCol) * 4;
+        for (int row = std::max(0, -dy); row < h && dy + row < into.height(); ++row) {
+            std::uint8_t* to =
+                &bytes[(static_cast<std::size_t>(dy + row) * into.width() + dx + firstCol) * 4];
+            std::memcpy(to, &readBack_[(static_cast<std::size_t>(row) * w + firstCol) * 4], span);
+            for (std::size_t a = 3; a < span; a += 4) to[a] = 255;
         }
     }
     into.apply();
