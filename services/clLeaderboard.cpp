@@ -4,12 +4,14 @@
 #include <cctype>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Platform.h"
 
 extern char** environ;
@@ -143,6 +145,10 @@ clLocalLeaderboard::clLocalLeaderboard(std::filesystem::path aSaveFolder)
                          " (starting an empty leaderboard)");
 }
 
+clLocalLeaderboard::~clLocalLeaderboard() {
+    engine::FileWriter::shared().commit(pFolder / cLEADERBOARD_FILE);
+}
+
 void clLocalLeaderboard::mAuthenticate(std::function<void(bool)> aDone) {
     pSignedIn = true; // the player at this computer
     if (aDone) aDone(true);
@@ -166,6 +172,7 @@ void clLocalLeaderboard::mReportScore(std::int64_t aScore, const std::string& aL
                                      [](std::int32_t s, const auto& e) { return s > e.pScore; });
     const auto rank = static_cast<std::size_t>(at - entries.begin());
     bool ok = true;
+    std::optional<stLeaderboardEntry> made;
     if (rank < cLEADERBOARD_MAX_ENTRIES && !sRecording.empty()) {
         // The proof: this launch's recording as far as the game over.
         std::vector<std::uint8_t> bytes;
@@ -183,15 +190,18 @@ void clLocalLeaderboard::mReportScore(std::int64_t aScore, const std::string& aL
             entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(rank), entry);
             if (entries.size() > cLEADERBOARD_MAX_ENTRIES) entries.resize(cLEADERBOARD_MAX_ENTRIES);
             pNewEntry = static_cast<std::int32_t>(rank);
-            mVerifyInBackground(entry);
+            made = entry;
         } else {
             engine::logError("clLocalLeaderboard::mReportScore -> Exception: " + error);
             ok = false;
         }
     }
-    ok = mSave() && ok;
     if (pNewEntry >= 0) mPrune();
-    if (aDone) aDone(ok);
+    // The proof is checked once the board that names it is on disk: the check reads both.
+    mSave([this, ok, made, aDone = std::move(aDone)](bool aSaved) {
+        if (aSaved && made) mVerifyInBackground(*made);
+        if (aDone) aDone(aSaved && ok);
+    });
 }
 
 void clLocalLeaderboard::mReportAchievementProgress(const std::string& aID, float aPercent,
@@ -200,8 +210,12 @@ void clLocalLeaderboard::mReportAchievementProgress(const std::string& aID, floa
     const float now = std::max(kept, std::clamp(aPercent, 0.0f, 100.0f));
     const bool changed = now != kept;
     kept = now;
-    const bool ok = !changed || mSave(); // progress that did not move costs no write
-    if (aDone) aDone(ok);
+    if (changed)
+        mSave(std::move(aDone));
+    else if (pBatch) // no new write: the answer of the save still on its way is this one's
+        pBatch->pWaiting.push_back(aDone ? std::move(aDone) : [](bool) {});
+    else if (aDone)
+        aDone(true); // progress that did not move, already on disk
 }
 
 void clLocalLeaderboard::mLoadAchievements(
@@ -220,14 +234,28 @@ void clLocalLeaderboard::mShowAchievements() {
     if (pShow) pShow(true);
 }
 
-bool clLocalLeaderboard::mSave() {
-    std::string error;
-    if (!engine::Platform::writeFile(pFolder / cLEADERBOARD_FILE, mWriteLeaderboard(pData),
-                                     error)) {
-        engine::logError("clLocalLeaderboard::mSaveData -> Exception: " + error);
-        return false;
+void clLocalLeaderboard::mSave(std::function<void(bool)> aDone) {
+    if (pBatch && !pBatch->pProduced) { // this frame's save answers this report too
+        if (aDone) pBatch->pWaiting.push_back(std::move(aDone));
+        return;
     }
-    return true;
+    auto batch = std::make_shared<stSaveBatch>();
+    if (aDone) batch->pWaiting.push_back(std::move(aDone));
+    pBatch = batch;
+    std::weak_ptr<clLocalLeaderboard*> self = pSelf;
+    engine::FileWriter::shared().writeAtFrameEnd(
+        pFolder / cLEADERBOARD_FILE,
+        [this, batch] {
+            batch->pProduced = true;
+            return mWriteLeaderboard(pData);
+        },
+        [self, batch](bool aOk, const std::string& aError) {
+            if (!aOk) engine::logError("clLocalLeaderboard::mSaveData -> Exception: " + aError);
+            const auto board = self.lock();
+            if (!board) return; // the service is gone, and whoever it was to tell with it
+            if ((*board)->pBatch == batch) (*board)->pBatch.reset();
+            for (auto& done : batch->pWaiting) done(aOk);
+        });
 }
 
 void clLocalLeaderboard::mPrune() {

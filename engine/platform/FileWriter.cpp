@@ -50,10 +50,11 @@ struct FileWriter::Impl {
     };
 
     std::mutex mutex;
-    std::condition_variable work;            // the writer: something was queued
-    std::condition_variable idle;            // the waiters: a write ended
-    std::deque<Job> queue;                   // waiting to be written, one per path, oldest first
-    Job current;                             // being written (key empty: nothing)
+    std::condition_variable work; // the writer: something was queued
+    std::condition_variable idle; // the waiters: a write ended
+    std::deque<Job> queue;        // waiting to be written, one per path, oldest first
+    Job current;                  // being written, while `writing`
+    bool writing = false;
     std::map<std::uint64_t, Answer> answers; // tickets count up in the order saves were asked for
     std::uint64_t nextTicket = 1;
     std::int64_t frame = 0;
@@ -62,7 +63,7 @@ struct FileWriter::Impl {
     std::vector<Asked> asked;
 
     bool busy(const std::string& aKey) const { // mutex held
-        return current.key == aKey ||
+        return (writing && current.key == aKey) ||
                std::any_of(queue.begin(), queue.end(), [&](const Job& j) { return j.key == aKey; });
     }
 
@@ -113,12 +114,14 @@ struct FileWriter::Impl {
             work.wait(lock, [&] { return !queue.empty(); });
             current = std::move(queue.front());
             queue.pop_front();
+            writing = true;
             lock.unlock();
             std::string error;
             const bool ok = Platform::writeFileDirect(current.path, current.bytes, error);
             lock.lock();
             settle(current.tickets, ok, error);
             current = Job{};
+            writing = false;
             idle.notify_all();
         }
     }
@@ -182,9 +185,10 @@ void FileWriter::Impl::afterForkChild() {
     new (&w.work) std::condition_variable;
     new (&w.idle) std::condition_variable;
     w.thread = nullptr;
-    if (!w.current.key.empty()) {
+    if (w.writing) {
         w.queue.push_front(std::move(w.current));
         w.current = Job{};
+        w.writing = false;
     }
     if (!w.queue.empty() && w.threaded) w.thread = new std::thread([&w] { w.run(); });
 }
@@ -239,7 +243,7 @@ void FileWriter::flush(const std::filesystem::path& aPath) {
 
 void FileWriter::flushAll() {
     impl_->commitAll();
-    impl_->waitUntil([&] { return impl_->queue.empty() && impl_->current.key.empty(); });
+    impl_->waitUntil([&] { return impl_->queue.empty() && !impl_->writing; });
 }
 
 bool FileWriter::pending(const std::filesystem::path& aPath) {
