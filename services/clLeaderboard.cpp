@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -171,8 +172,28 @@ void clLocalLeaderboard::mReportScore(std::int64_t aScore, const std::string& aL
     const auto at = std::upper_bound(entries.begin(), entries.end(), score,
                                      [](std::int32_t s, const auto& e) { return s > e.pScore; });
     const auto rank = static_cast<std::size_t>(at - entries.begin());
-    bool ok = true;
-    std::optional<stLeaderboardEntry> made;
+    // The report's answer waits for the board's save and, with a new entry, its proof's.
+    struct stJoin {
+        int pWaiting = 1;
+        bool pOk = true;
+        std::optional<stLeaderboardEntry> pMade;
+        std::function<void(bool)> pDone;
+    };
+    auto join = std::make_shared<stJoin>();
+    join->pDone = std::move(aDone);
+    std::weak_ptr<clLocalLeaderboard*> self = pSelf;
+    auto answer = [self, join](bool aOk) {
+        join->pOk = join->pOk && aOk;
+        if (--join->pWaiting > 0) return;
+        const auto board = self.lock();
+        if (!board) return;
+        // Recordings of entries that fell off go once this one's is written (the writer keeps
+        // the order asked, so every older one is on disk by now). The proof is checked once it
+        // and the board that names it are on disk: the check reads both.
+        if (join->pMade) (*board)->mPrune();
+        if (join->pOk && join->pMade) (*board)->mVerifyInBackground(*join->pMade);
+        if (join->pDone) join->pDone(join->pOk);
+    };
     if (rank < cLEADERBOARD_MAX_ENTRIES && !sRecording.empty()) {
         // The proof: this launch's recording as far as the game over.
         std::vector<std::uint8_t> bytes;
@@ -184,24 +205,44 @@ void clLocalLeaderboard::mReportScore(std::int64_t aScore, const std::string& aL
         entry.pProof = "run-" + std::to_string(pRunTicks) + "-" + std::to_string(score) + ".rec";
         std::error_code ec;
         std::filesystem::create_directories(mReplayFolder(), ec);
-        if (engine::Platform::readFile(sRecording, bytes, error) &&
-            engine::Platform::writeFile(mReplayFolder() / entry.pProof, bytes, error)) {
+        if (engine::Platform::readFile(sRecording, bytes, error)) {
             entry.pDigest = mDigest(bytes);
             entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(rank), entry);
             if (entries.size() > cLEADERBOARD_MAX_ENTRIES) entries.resize(cLEADERBOARD_MAX_ENTRIES);
             pNewEntry = static_cast<std::int32_t>(rank);
-            made = entry;
+            join->pMade = entry;
+            ++join->pWaiting;
+            engine::FileWriter::shared().write(
+                mReplayFolder() / entry.pProof, std::move(bytes),
+                [self, answer, proof = entry.pProof](bool aOk, const std::string& aError) {
+                    if (!aOk) {
+                        engine::logError("clLocalLeaderboard::mReportScore -> Exception: " +
+                                         aError);
+                        // An entry is only as good as its proof.
+                        if (const auto board = self.lock()) (*board)->mDropEntry(proof);
+                    }
+                    answer(aOk);
+                });
         } else {
             engine::logError("clLocalLeaderboard::mReportScore -> Exception: " + error);
-            ok = false;
+            join->pOk = false;
         }
     }
-    if (pNewEntry >= 0) mPrune();
-    // The proof is checked once the board that names it is on disk: the check reads both.
-    mSave([this, ok, made, aDone = std::move(aDone)](bool aSaved) {
-        if (aSaved && made) mVerifyInBackground(*made);
-        if (aDone) aDone(aSaved && ok);
-    });
+    mSave(std::move(answer));
+}
+
+void clLocalLeaderboard::mDropEntry(const std::string& aProof) {
+    auto& entries = pData.pEntries;
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const stLeaderboardEntry& e) { return e.pProof == aProof; });
+    if (it == entries.end()) return;
+    const auto index = static_cast<std::int32_t>(it - entries.begin());
+    entries.erase(it);
+    if (pNewEntry == index)
+        pNewEntry = -1;
+    else if (pNewEntry > index)
+        --pNewEntry;
+    mSave(nullptr);
 }
 
 void clLocalLeaderboard::mReportAchievementProgress(const std::string& aID, float aPercent,
@@ -262,7 +303,13 @@ void clLocalLeaderboard::mPrune() {
     std::error_code ec;
     for (const auto& f : std::filesystem::directory_iterator(mReplayFolder(), ec)) {
         const std::string name = f.path().filename().string();
-        if (name.rfind("run-", 0) != 0) continue;
+        // Only proofs and their results: a proof still being written has a temporary file here.
+        const auto endsWith = [&](std::string_view aEnd) {
+            return name.size() >= aEnd.size() &&
+                   name.compare(name.size() - aEnd.size(), aEnd.size(), aEnd) == 0;
+        };
+        if (name.rfind("run-", 0) != 0 || !(endsWith(".rec") || endsWith(".rec.verified")))
+            continue;
         const bool kept = std::any_of(pData.pEntries.begin(), pData.pEntries.end(), [&](auto& e) {
             return name == e.pProof || name == mVerifiedFileName(e.pProof);
         });

@@ -107,8 +107,9 @@ public:
     void mAuthenticate(std::function<void(bool)> aDone) override;
     bool mIsAuthenticated() const override { return pSignedIn; }
     // Both change the board at once and save it at the end of the frame; aDone gets the save's
-    // answer when it comes (with a score, also whether its proof was kept). A progress that did
-    // not move costs no save and is answered at once, unless a save is still on its way.
+    // answer when it comes (with a new entry, also its proof's: an entry whose proof could not be
+    // written is taken out again then). A progress that did not move costs no save and is
+    // answered at once, unless a save is still on its way.
     void mReportScore(std::int64_t aScore, const std::string& aLeaderboardID,
                       std::function<void(bool)> aDone) override;
     void mReportAchievementProgress(const std::string& aID, float aPercent,
@@ -143,6 +144,8 @@ private:
     void mSave(std::function<void(bool)> aDone);
     // Removes recordings in replays/ that no entry keeps.
     void mPrune();
+    // Takes out the entry whose proof could not be kept, and saves the board without it.
+    void mDropEntry(const std::string& aProof);
 
     std::filesystem::path pFolder;
     stLeaderboardData pData;

@@ -137,6 +137,7 @@ TEST_F(LeaderboardTest, ReportsKeepTheTenBestEachWithItsProof) {
     const int scores[] = {5, 12, 3, 12, 8, 1, 9, 4, 7, 6, 2, 10, 0};
     std::int64_t frame = 100;
     for (int s : scores) report(board, s, frame += 60);
+    engine::FileWriter::shared().finish(); // the reports' saves written and answered
     const auto& entries = board.mData().pEntries;
     ASSERT_EQ(entries.size(), 10u);
     EXPECT_EQ(entries.front().pScore, 12);
@@ -198,12 +199,16 @@ TEST_F(LeaderboardTest, AFrameOfReportsIsOneSaveAndEachHearsItsRealAnswer) {
             board.mReportAchievementProgress(id, percent,
                                              [&, at = i++](bool aOk) { answers[at] = aOk; });
         EXPECT_EQ(board.mData().pRuns, 1) << "the board in memory changes at once";
+        EXPECT_EQ(board.mNewEntry(), 0);
         engine::FileWriter& writer = engine::FileWriter::shared();
         for (std::int64_t f = 0; f < engine::FileWriter::kAnswerFrames; ++f) {
             for (const auto& a : answers) EXPECT_FALSE(a.has_value()) << "frame " << f;
             writer.frameStart();
         }
         for (const auto& a : answers) EXPECT_EQ(a, std::optional<bool>(c.pWritable));
+        EXPECT_EQ(board.mData().pEntries.size(), c.pWritable ? 1u : 0u)
+            << "an entry whose proof was not written goes again";
+        EXPECT_EQ(board.mNewEntry(), c.pWritable ? 0 : -1);
         EXPECT_EQ(writes.load(), c.pWritable ? 2 : 0) << "the proof and one save of the board";
         EXPECT_EQ(engine::LogCapture::instance().errors(), c.pWritable ? 0u : 2u)
             << "the proof and the board";
