@@ -20,7 +20,12 @@
 namespace engine {
 
 namespace {
+// One name per file, however the path was put together; most paths need no normalizing.
 std::string keyOf(const std::filesystem::path& aPath) {
+    const std::string& text = aPath.native();
+    if (text.find("/.") == std::string::npos && text.find("//") == std::string::npos &&
+        text.rfind("./", 0) != 0)
+        return text;
     return aPath.lexically_normal().string();
 }
 } // namespace
@@ -195,7 +200,9 @@ void FileWriter::Impl::afterForkChild() {
 
 FileWriter::FileWriter() : impl_(new Impl) {
     gWriter = impl_;
+#if GYROLLA_FILE_WRITER_THREAD
     pthread_atfork(&Impl::beforeFork, &Impl::afterForkParent, &Impl::afterForkChild);
+#endif
     // Whatever is still queued when the process ends is written before it ends, and what is
     // saved after that (static destructors) is written at once.
     std::atexit([] {

@@ -71,7 +71,8 @@ TEST_F(FileWriterTest, AFrameOfSavesIsOneProductionAndTheFileHoldsTheNewest) {
     EXPECT_TRUE(writer.pending(path));
     writer.frameStart();
     EXPECT_EQ(produced, 1);
-    EXPECT_EQ(contents(path), Bytes{3}) << "a read waits for the path's save";
+    EXPECT_EQ(contents(h.saveFolder() / "." / "board.dat"), Bytes{3})
+        << "a read waits for the path's save, however the path is written";
 
     // Direct writes of one path, many times over: the file ends with the last bytes.
     for (std::uint8_t i = 0; i < 50; ++i) writer.write(path, Bytes{i, i});
