@@ -46,12 +46,14 @@ struct FileWriter::Impl {
         bool ok = false;
         std::string error;
     };
-    // A save asked for at the end of the frame whose bytes are not made yet (main thread only).
+    // A save asked for at the end of the frame whose bytes are not made yet. They are made on
+    // the thread that asked (the game's), which owns what they are made from.
     struct Asked {
         std::string key;
         std::filesystem::path path;
         Produce produce;
         std::vector<std::uint64_t> tickets;
+        std::thread::id thread;
     };
 
     std::mutex mutex;
@@ -65,6 +67,7 @@ struct FileWriter::Impl {
     std::int64_t frame = 0;
     std::thread* thread = nullptr; // started by the first write
     bool threaded = GYROLLA_FILE_WRITER_THREAD;
+    std::mutex askedMutex; // guards `asked`: other threads may read and flush files too
     std::vector<Asked> asked;
 
     bool busy(const std::string& aKey) const { // mutex held
@@ -131,17 +134,27 @@ struct FileWriter::Impl {
         }
     }
 
-    void commit(const std::string& aKey) {
-        auto it =
-            std::find_if(asked.begin(), asked.end(), [&](const Asked& a) { return a.key == aKey; });
-        if (it == asked.end()) return;
-        Asked a = std::move(*it);
+    // Takes out the save of aKey (any, with an empty key) that this thread asked for.
+    bool take(const std::string& aKey, Asked& aOut) {
+        std::lock_guard lock(askedMutex);
+        const auto me = std::this_thread::get_id();
+        auto it = std::find_if(asked.begin(), asked.end(), [&](const Asked& a) {
+            return a.thread == me && (aKey.empty() || a.key == aKey);
+        });
+        if (it == asked.end()) return false;
+        aOut = std::move(*it);
         asked.erase(it);
-        queueJob({a.key, a.path, a.produce(), std::move(a.tickets)});
+        return true;
+    }
+
+    void commit(const std::string& aKey) {
+        Asked a;
+        if (take(aKey, a)) queueJob({a.key, a.path, a.produce(), std::move(a.tickets)});
     }
 
     void commitAll() {
-        while (!asked.empty()) commit(asked.front().key);
+        Asked a;
+        while (take({}, a)) queueJob({a.key, a.path, a.produce(), std::move(a.tickets)});
     }
 
     void waitUntil(const std::function<bool()>& aDone) {
@@ -175,11 +188,15 @@ FileWriter::Impl* gWriter = nullptr;
 } // namespace
 
 void FileWriter::Impl::beforeFork() {
-    if (gWriter) gWriter->mutex.lock();
+    if (!gWriter) return;
+    gWriter->askedMutex.lock(); // never held together with `mutex` elsewhere
+    gWriter->mutex.lock();
 }
 
 void FileWriter::Impl::afterForkParent() {
-    if (gWriter) gWriter->mutex.unlock();
+    if (!gWriter) return;
+    gWriter->mutex.unlock();
+    gWriter->askedMutex.unlock();
 }
 
 void FileWriter::Impl::afterForkChild() {
@@ -187,6 +204,7 @@ void FileWriter::Impl::afterForkChild() {
     Impl& w = *gWriter;
     // The parent's writer thread does not exist here; its objects are left as they are.
     new (&w.mutex) std::mutex;
+    new (&w.askedMutex) std::mutex;
     new (&w.work) std::condition_variable;
     new (&w.idle) std::condition_variable;
     w.thread = nullptr;
@@ -227,11 +245,13 @@ void FileWriter::write(const std::filesystem::path& aPath, Bytes aBytes, Done aD
 void FileWriter::writeAtFrameEnd(const std::filesystem::path& aPath, Produce aProduce, Done aDone) {
     std::vector<std::uint64_t> tickets = impl_->ticket(std::move(aDone));
     const std::string key = keyOf(aPath);
+    std::lock_guard lock(impl_->askedMutex);
     auto& asked = impl_->asked;
     auto it = std::find_if(asked.begin(), asked.end(),
                            [&](const Impl::Asked& a) { return a.key == key; });
     if (it == asked.end()) {
-        asked.push_back({key, aPath, std::move(aProduce), std::move(tickets)});
+        asked.push_back(
+            {key, aPath, std::move(aProduce), std::move(tickets), std::this_thread::get_id()});
         return;
     }
     it->produce = std::move(aProduce);
@@ -255,9 +275,12 @@ void FileWriter::flushAll() {
 
 bool FileWriter::pending(const std::filesystem::path& aPath) {
     const std::string key = keyOf(aPath);
-    if (std::any_of(impl_->asked.begin(), impl_->asked.end(),
-                    [&](const Impl::Asked& a) { return a.key == key; }))
-        return true;
+    {
+        std::lock_guard lock(impl_->askedMutex);
+        if (std::any_of(impl_->asked.begin(), impl_->asked.end(),
+                        [&](const Impl::Asked& a) { return a.key == key; }))
+            return true;
+    }
     std::lock_guard lock(impl_->mutex);
     return impl_->busy(key);
 }

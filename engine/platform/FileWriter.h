@@ -14,7 +14,9 @@
 // goes. Without threads (the browser's single-threaded build) a write is made at once, on the
 // caller's thread, and its answer still waits for its frame.
 //
-// Main thread only, apart from the writer thread itself.
+// The game's thread asks for saves and takes the answers (frameStart, finish). Reads, checks and
+// flushes may come from any thread; a save asked for at the end of the frame is made only on the
+// thread that asked, so another thread's read waits for what is queued and no more.
 #include <cstdint>
 #include <deque>
 #include <filesystem>

@@ -127,6 +127,24 @@ TEST_F(FileWriterTest, ADirectWriteRemovalOrCheckNeverRacesAQueuedSave) {
     }
 }
 
+// A thread other than the game's may read a file whose save the game asked for: it never makes
+// the game's bytes (they are made from the game's state), and the game's next frame still does.
+TEST_F(FileWriterTest, AnotherThreadsReadLeavesTheGamesSaveToTheGame) {
+    const auto path = h.saveFolder() / "board.dat";
+    std::thread::id madeOn;
+    writer.writeAtFrameEnd(path, [&] {
+        madeOn = std::this_thread::get_id();
+        return Bytes{4};
+    });
+    bool existed = true;
+    std::thread([&] { existed = Platform::fileExists(path); }).join();
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(madeOn, std::thread::id());
+    writer.frameStart();
+    EXPECT_EQ(madeOn, std::this_thread::get_id());
+    EXPECT_EQ(contents(path), Bytes{4});
+}
+
 // The game quitting at once after its saves: the platform's end writes them all.
 TEST_F(FileWriterTest, NothingQueuedIsLostWhenThePlatformGoes) {
     const auto folder = h.saveFolder();
