@@ -1,6 +1,7 @@
 #include "engine/platform/FileWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -65,6 +66,8 @@ struct FileWriter::Impl {
     std::map<std::uint64_t, Answer> answers; // tickets count up in the order saves were asked for
     std::uint64_t nextTicket = 1;
     std::int64_t frame = 0;
+    // How many answers wait and how many saves are asked for: a frame with neither costs no lock.
+    std::atomic<std::size_t> waitingAnswers{0}, waitingAsks{0};
     std::thread* thread = nullptr; // started by the first write
     bool threaded = GYROLLA_FILE_WRITER_THREAD;
     std::mutex askedMutex; // guards `asked`: other threads may read and flush files too
@@ -91,6 +94,7 @@ struct FileWriter::Impl {
         std::lock_guard lock(mutex);
         const std::uint64_t t = nextTicket++;
         answers[t] = Answer{frame + kAnswerFrames, std::move(aDone)};
+        waitingAnswers = answers.size();
         return {t};
     }
 
@@ -144,6 +148,7 @@ struct FileWriter::Impl {
         if (it == asked.end()) return false;
         aOut = std::move(*it);
         asked.erase(it);
+        waitingAsks = asked.size();
         return true;
     }
 
@@ -172,6 +177,7 @@ struct FileWriter::Impl {
                 idle.wait(lock, [&] { return it->second.known; });
                 ready.push_back(std::move(it->second));
             }
+            waitingAnswers = answers.size();
         }
         for (Answer& a : ready) a.done(a.ok, a.error);
     }
@@ -252,6 +258,7 @@ void FileWriter::writeAtFrameEnd(const std::filesystem::path& aPath, Produce aPr
     if (it == asked.end()) {
         asked.push_back(
             {key, aPath, std::move(aProduce), std::move(tickets), std::this_thread::get_id()});
+        impl_->waitingAsks = asked.size();
         return;
     }
     it->produce = std::move(aProduce);
@@ -289,6 +296,7 @@ void FileWriter::frameStart() {
     {
         std::lock_guard lock(impl_->mutex);
         ++impl_->frame;
+        if (impl_->waitingAnswers == 0 && impl_->waitingAsks == 0) return;
     }
     impl_->commitAll();
     impl_->deliver(false);
