@@ -66,7 +66,7 @@ struct FileWriter::Impl {
     std::map<std::uint64_t, Answer> answers; // tickets count up in the order saves were asked for
     std::uint64_t nextTicket = 1;
     std::int64_t frame = 0;
-    // How many answers wait and how many saves are asked for: a frame with neither costs no lock.
+    // How many answers wait and how many saves are asked for: a frame with neither only counts.
     std::atomic<std::size_t> waitingAnswers{0}, waitingAsks{0};
     std::thread* thread = nullptr; // started by the first write
     bool threaded = GYROLLA_FILE_WRITER_THREAD;
