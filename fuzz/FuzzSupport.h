@@ -12,6 +12,7 @@
 #include "conductor/GameSetup.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileWriter.h"
 
 namespace fuzzing {
 
@@ -41,8 +42,10 @@ inline engine::Harness& bench() {
     return *h;
 }
 
+// Written at once, after any save of the path the last run left queued.
 inline void writeFile(const std::filesystem::path& path, const std::uint8_t* data,
                       std::size_t size) {
+    engine::FileWriter::shared().flush(path);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }

@@ -10,6 +10,7 @@
 #include "core/clAuxFunctions.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Platform.h"
 #include "engine/runtime/StateSummary.h"
 #include "engine/scene/Scene.h"
@@ -176,17 +177,18 @@ bool clProfileManager::mLoadData() {
     return true;
 }
 
-bool clProfileManager::mSaveData() {
+void clProfileManager::mSaveData() {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(clProfileManagerDefs::cDATA_SIZE);
     mForEachStoredField(pData, clWriter(bytes));
-    std::string error;
-    if (!engine::Platform::writeFile(pFilePath, bytes, error)) {
-        engine::logError("clProfiles::mSaveData -> Exception: " + error);
-        if (!pSaveFailureTold) pSaveFailureUntold = true;
-        return false;
-    }
-    return true;
+    engine::FileWriter::shared().write(
+        pFilePath, std::move(bytes),
+        [self = engine::Ref<clProfileManager>(this)](bool aOk, const std::string& aError) {
+            if (aOk) return;
+            engine::logError("clProfiles::mSaveData -> Exception: " + aError);
+            if (clProfileManager* manager = self.get(); manager && !manager->pSaveFailureTold)
+                manager->pSaveFailureUntold = true;
+        });
 }
 
 void clProfileManager::onFrame() {

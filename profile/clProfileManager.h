@@ -20,8 +20,10 @@ public:
     void mInitiate();
     // False when the file is missing, short or unreadable; complete leading fields still count.
     bool mLoadData();
-    // False with a log line when the file cannot be written; the old file stays whole.
-    bool mSaveData();
+    // Saves what memory holds now, off the main thread (engine::FileWriter). A save that fails
+    // keeps the old file whole; when its answer comes (FileWriter::kAnswerFrames later) it is an
+    // error line, and the player is told (onFrame). A read of the file waits for the save.
+    void mSaveData();
 
     // [SECTION] Tutorial and preferences
     void mSetTutorial(bool aEnabled) { pData.pTutorial = aEnabled; }

@@ -105,16 +105,16 @@ bool clGameCenter::mReportAchievementProgress(const std::string& aID, float aPro
         return false;
     }
     if (mIsAchievementComplete(aID)) return true;
-    bool succeeded = false;
-    pService->mReportAchievementProgress(aID, aProgress, [this, &succeeded](bool aOk) {
-        succeeded = aOk;
+    // The service answers when it knows, which may be frames later: the achievements are read
+    // again once it has taken the progress.
+    pService->mReportAchievementProgress(aID, aProgress, [this](bool aOk) {
         if (aOk) {
             mLoadAchievements();
         } else {
             engine::log("Failed to report progress");
         }
     });
-    return succeeded;
+    return true;
 }
 
 bool clGameCenter::mAddAchievementProgress(const std::string& aID, float aPercentageToAdd) {

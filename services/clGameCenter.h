@@ -32,6 +32,8 @@ public:
     void mShowLeaderboardUI();
     void mShowAchievementUI();
     void mReportScore(std::int64_t aScore, const std::string& aLeaderBoardID);
+    // False when no one is signed in; true once the report is on its way (or the achievement is
+    // already complete). Whether the service took it is its answer, which comes later.
     bool mReportAchievementProgress(const std::string& aAchievementID, float aProgressCompleted);
     bool mAddAchievementProgress(const std::string& aAchievementID, float aPercentageToAdd);
     void mLoadAchievements();

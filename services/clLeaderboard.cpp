@@ -4,12 +4,15 @@
 #include <cctype>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Platform.h"
 
 extern char** environ;
@@ -143,6 +146,10 @@ clLocalLeaderboard::clLocalLeaderboard(std::filesystem::path aSaveFolder)
                          " (starting an empty leaderboard)");
 }
 
+clLocalLeaderboard::~clLocalLeaderboard() {
+    engine::FileWriter::shared().commit(pFolder / cLEADERBOARD_FILE);
+}
+
 void clLocalLeaderboard::mAuthenticate(std::function<void(bool)> aDone) {
     pSignedIn = true; // the player at this computer
     if (aDone) aDone(true);
@@ -165,7 +172,28 @@ void clLocalLeaderboard::mReportScore(std::int64_t aScore, const std::string& aL
     const auto at = std::upper_bound(entries.begin(), entries.end(), score,
                                      [](std::int32_t s, const auto& e) { return s > e.pScore; });
     const auto rank = static_cast<std::size_t>(at - entries.begin());
-    bool ok = true;
+    // The report's answer waits for the board's save and, with a new entry, its proof's.
+    struct stJoin {
+        int pWaiting = 1;
+        bool pOk = true;
+        std::optional<stLeaderboardEntry> pMade;
+        std::function<void(bool)> pDone;
+    };
+    auto join = std::make_shared<stJoin>();
+    join->pDone = std::move(aDone);
+    std::weak_ptr<clLocalLeaderboard*> self = pSelf;
+    auto answer = [self, join](bool aOk) {
+        join->pOk = join->pOk && aOk;
+        if (--join->pWaiting > 0) return;
+        const auto board = self.lock();
+        if (!board) return;
+        // Recordings of entries that fell off go once this one's is written (the writer keeps
+        // the order asked, so every older one is on disk by now). The proof is checked once it
+        // and the board that names it are on disk: the check reads both.
+        if (join->pMade) (*board)->mPrune();
+        if (join->pOk && join->pMade) (*board)->mVerifyInBackground(*join->pMade);
+        if (join->pDone) join->pDone(join->pOk);
+    };
     if (rank < cLEADERBOARD_MAX_ENTRIES && !sRecording.empty()) {
         // The proof: this launch's recording as far as the game over.
         std::vector<std::uint8_t> bytes;
@@ -177,21 +205,44 @@ void clLocalLeaderboard::mReportScore(std::int64_t aScore, const std::string& aL
         entry.pProof = "run-" + std::to_string(pRunTicks) + "-" + std::to_string(score) + ".rec";
         std::error_code ec;
         std::filesystem::create_directories(mReplayFolder(), ec);
-        if (engine::Platform::readFile(sRecording, bytes, error) &&
-            engine::Platform::writeFile(mReplayFolder() / entry.pProof, bytes, error)) {
+        if (engine::Platform::readFile(sRecording, bytes, error)) {
             entry.pDigest = mDigest(bytes);
             entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(rank), entry);
             if (entries.size() > cLEADERBOARD_MAX_ENTRIES) entries.resize(cLEADERBOARD_MAX_ENTRIES);
             pNewEntry = static_cast<std::int32_t>(rank);
-            mVerifyInBackground(entry);
+            join->pMade = entry;
+            ++join->pWaiting;
+            engine::FileWriter::shared().write(
+                mReplayFolder() / entry.pProof, std::move(bytes),
+                [self, answer, proof = entry.pProof](bool aOk, const std::string& aError) {
+                    if (!aOk) {
+                        engine::logError("clLocalLeaderboard::mReportScore -> Exception: " +
+                                         aError);
+                        // An entry is only as good as its proof.
+                        if (const auto board = self.lock()) (*board)->mDropEntry(proof);
+                    }
+                    answer(aOk);
+                });
         } else {
             engine::logError("clLocalLeaderboard::mReportScore -> Exception: " + error);
-            ok = false;
+            join->pOk = false;
         }
     }
-    ok = mSave() && ok;
-    if (pNewEntry >= 0) mPrune();
-    if (aDone) aDone(ok);
+    mSave(std::move(answer));
+}
+
+void clLocalLeaderboard::mDropEntry(const std::string& aProof) {
+    auto& entries = pData.pEntries;
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const stLeaderboardEntry& e) { return e.pProof == aProof; });
+    if (it == entries.end()) return;
+    const auto index = static_cast<std::int32_t>(it - entries.begin());
+    entries.erase(it);
+    if (pNewEntry == index)
+        pNewEntry = -1;
+    else if (pNewEntry > index)
+        --pNewEntry;
+    mSave(nullptr);
 }
 
 void clLocalLeaderboard::mReportAchievementProgress(const std::string& aID, float aPercent,
@@ -200,8 +251,12 @@ void clLocalLeaderboard::mReportAchievementProgress(const std::string& aID, floa
     const float now = std::max(kept, std::clamp(aPercent, 0.0f, 100.0f));
     const bool changed = now != kept;
     kept = now;
-    const bool ok = !changed || mSave(); // progress that did not move costs no write
-    if (aDone) aDone(ok);
+    if (changed)
+        mSave(std::move(aDone));
+    else if (pBatch) // no new write: the answer of the save still on its way is this one's
+        pBatch->pWaiting.push_back(aDone ? std::move(aDone) : [](bool) {});
+    else if (aDone)
+        aDone(true); // progress that did not move, already on disk
 }
 
 void clLocalLeaderboard::mLoadAchievements(
@@ -220,21 +275,41 @@ void clLocalLeaderboard::mShowAchievements() {
     if (pShow) pShow(true);
 }
 
-bool clLocalLeaderboard::mSave() {
-    std::string error;
-    if (!engine::Platform::writeFile(pFolder / cLEADERBOARD_FILE, mWriteLeaderboard(pData),
-                                     error)) {
-        engine::logError("clLocalLeaderboard::mSaveData -> Exception: " + error);
-        return false;
+void clLocalLeaderboard::mSave(std::function<void(bool)> aDone) {
+    if (pBatch && !pBatch->pProduced) { // this frame's save answers this report too
+        if (aDone) pBatch->pWaiting.push_back(std::move(aDone));
+        return;
     }
-    return true;
+    auto batch = std::make_shared<stSaveBatch>();
+    if (aDone) batch->pWaiting.push_back(std::move(aDone));
+    pBatch = batch;
+    std::weak_ptr<clLocalLeaderboard*> self = pSelf;
+    engine::FileWriter::shared().writeAtFrameEnd(
+        pFolder / cLEADERBOARD_FILE,
+        [this, batch] {
+            batch->pProduced = true;
+            return mWriteLeaderboard(pData);
+        },
+        [self, batch](bool aOk, const std::string& aError) {
+            if (!aOk) engine::logError("clLocalLeaderboard::mSaveData -> Exception: " + aError);
+            const auto board = self.lock();
+            if (!board) return; // the service is gone, and whoever it was to tell with it
+            if ((*board)->pBatch == batch) (*board)->pBatch.reset();
+            for (auto& done : batch->pWaiting) done(aOk);
+        });
 }
 
 void clLocalLeaderboard::mPrune() {
     std::error_code ec;
     for (const auto& f : std::filesystem::directory_iterator(mReplayFolder(), ec)) {
         const std::string name = f.path().filename().string();
-        if (name.rfind("run-", 0) != 0) continue;
+        // Only proofs and their results: a proof still being written has a temporary file here.
+        const auto endsWith = [&](std::string_view aEnd) {
+            return name.size() >= aEnd.size() &&
+                   name.compare(name.size() - aEnd.size(), aEnd.size(), aEnd) == 0;
+        };
+        if (name.rfind("run-", 0) != 0 || !(endsWith(".rec") || endsWith(".rec.verified")))
+            continue;
         const bool kept = std::any_of(pData.pEntries.begin(), pData.pEntries.end(), [&](auto& e) {
             return name == e.pProof || name == mVerifiedFileName(e.pProof);
         });

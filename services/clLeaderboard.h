@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,10 @@ public:
 
     void mAuthenticate(std::function<void(bool)> aDone) override;
     bool mIsAuthenticated() const override { return pSignedIn; }
+    // Both change the board at once and save it at the end of the frame; aDone gets the save's
+    // answer when it comes (with a new entry, also its proof's: an entry whose proof could not be
+    // written is taken out again then). A progress that did not move costs no save and is
+    // answered at once, unless a save is still on its way.
     void mReportScore(std::int64_t aScore, const std::string& aLeaderboardID,
                       std::function<void(bool)> aDone) override;
     void mReportAchievementProgress(const std::string& aID, float aPercent,
@@ -125,10 +130,22 @@ public:
     // Checks each entry's proof in the background with `gyrolla --verify`.
     void mVerifyInBackground(const stLeaderboardEntry& aEntry) const;
 
+    // The board's save asked for in this frame is made now (before anything reads the file).
+    ~clLocalLeaderboard() override;
+
 private:
-    bool mSave();
+    // The reports of one frame and the one save that answers them all.
+    struct stSaveBatch {
+        std::vector<std::function<void(bool)>> pWaiting; // each report's aDone
+        bool pProduced = false;                          // its bytes are made and queued
+    };
+    // Saves the board at the end of the frame, once however many reports asked for it; aDone
+    // gets the save's answer when it comes (FileWriter::kAnswerFrames later).
+    void mSave(std::function<void(bool)> aDone);
     // Removes recordings in replays/ that no entry keeps.
     void mPrune();
+    // Takes out the entry whose proof could not be kept, and saves the board without it.
+    void mDropEntry(const std::string& aProof);
 
     std::filesystem::path pFolder;
     stLeaderboardData pData;
@@ -136,6 +153,9 @@ private:
     std::int32_t pNewEntry = -1;
     std::int64_t pRunFrame = 0, pRunTicks = 0;
     tShow pShow;
+    std::shared_ptr<stSaveBatch> pBatch; // the newest save not answered yet; empty: none
+    // Read by the answers of saves, which may come after the board is gone.
+    std::shared_ptr<clLocalLeaderboard*> pSelf = std::make_shared<clLocalLeaderboard*>(this);
     static inline std::vector<int> sVerifiers; // running verifications
 };
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileWriter.h"
 
 namespace engine {
 
@@ -82,7 +83,11 @@ void Platform::setFileChangedHook(std::function<void()> hook) {
 }
 
 Platform::Platform() = default;
-Platform::~Platform() = default;
+
+// Nothing saved is lost when the game ends: every queued save is written and answered.
+Platform::~Platform() {
+    FileWriter::shared().finish();
+}
 
 bool Platform::setSaveFolder(const std::filesystem::path& folder, std::string& error) {
     std::error_code ec;
@@ -92,6 +97,8 @@ bool Platform::setSaveFolder(const std::filesystem::path& folder, std::string& e
         return false;
     }
     saveFolder_ = folder;
+    // A save still being written there keeps its temporary file until it is done.
+    FileWriter::shared().flushAll();
     // A save cut short by a crash or a kill leaves its temporary file behind.
     removeStaleTemporaries(folder);
     return true;
@@ -99,6 +106,7 @@ bool Platform::setSaveFolder(const std::filesystem::path& folder, std::string& e
 
 bool Platform::readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out,
                         std::string& error) {
+    FileWriter::shared().flush(path);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         error = std::filesystem::exists(path, ec) ? "\"" + path.string() + "\" is not a file"
@@ -162,6 +170,12 @@ constexpr std::string_view kTempMarker = ".tmp-";
 // fresh name and is created exclusively, so a link planted under any name is never followed.
 bool Platform::writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                          std::string& error) {
+    FileWriter::shared().flush(path); // an older queued save must not land after this one
+    return writeFileDirect(path, bytes, error);
+}
+
+bool Platform::writeFileDirect(const std::filesystem::path& path,
+                               const std::vector<std::uint8_t>& bytes, std::string& error) {
     std::string pattern = path.string();
     pattern += kTempMarker;
     pattern += "XXXXXX";
@@ -208,6 +222,7 @@ bool Platform::writeFile(const std::filesystem::path& path, const std::vector<st
 }
 
 bool Platform::fileExists(const std::filesystem::path& path) {
+    FileWriter::shared().flush(path);
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }
@@ -227,6 +242,7 @@ int Platform::removeStaleTemporaries(const std::filesystem::path& folder) {
 }
 
 bool Platform::removeFile(const std::filesystem::path& path, std::string& error) {
+    FileWriter::shared().flush(path);
     std::error_code ec;
     if (!std::filesystem::remove(path, ec) && ec) {
         error = ec.message();
@@ -334,6 +350,7 @@ std::shared_ptr<Download> Platform::download(const std::string& url,
 }
 
 void Platform::update() {
+    FileWriter::shared().frameStart();
     if (downloader_) downloader_->poll();
 }
 

@@ -124,16 +124,21 @@ public:
 
     // Whole-file reads and writes; false with `error` set on failure. A write goes to a temporary
     // file first and replaces the old one only once complete, so a failed save loses nothing.
+    // These and the checks below first wait for the path's saves queued in the FileWriter.
     static bool readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out,
                          std::string& error);
     static bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                           std::string& error);
+    // writeFile without the wait: the FileWriter's own write, on its thread.
+    static bool writeFileDirect(const std::filesystem::path& path,
+                                const std::vector<std::uint8_t>& bytes, std::string& error);
     // Removes the temporary files of writeFile in a folder; answers how many.
     static int removeStaleTemporaries(const std::filesystem::path& folder);
     static bool fileExists(const std::filesystem::path& path);
     static bool removeFile(const std::filesystem::path& path, std::string& error);
-    // Called after every file that was written or removed: a backend whose files live in memory
-    // until flushed (the browser's) writes them through from here. Empty: nothing to do.
+    // Called after every file that was written or removed, on the thread that wrote it: a backend
+    // whose files live in memory until flushed (the browser's, which writes on the main thread)
+    // writes them through from here. Empty: nothing to do.
     static void setFileChangedHook(std::function<void()> hook);
     // Moves the files of an older save folder into `folder`, keeping any that `folder` already
     // has, and removes the older folder once it is empty. The number of files moved; nothing
@@ -158,7 +163,8 @@ public:
     void setDownloader(std::unique_ptr<Downloader> downloader) {
         downloader_ = std::move(downloader);
     }
-    // Once a frame, before the scene's frame: moves downloads along.
+    // Once a frame, before the scene's frame: the FileWriter's frame start (the saves asked for
+    // at the end of the last frame, the answers due now), then downloads move along.
     void update();
 
     // The native plugin of a class name; calls to a class without one fail with an error line.

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,13 @@
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
 #include "engine/gui/Gui.h"
+#include "engine/platform/Platform.h"
 #include "engine/runtime/StateSummary.h"
 #include "engine/scene/SceneObject.h"
 #include "presentation/clMainCamera.h"
 #include "profile/clProfileManager.h"
 #include "services/clAdManager.h"
+#include "services/clLeaderboard.h"
 #include "sound/clSoundManager.h"
 #include "tests/support/GameBoot.h"
 
@@ -182,6 +186,41 @@ TEST_F(GameManagerTest, GameOverRecordsTheScoreAndOpensResultsInTheNextStep) {
     EXPECT_EQ(gm->mPrgCtrl(), enPrgCtrl::Null);
     gm->mShowGameResults();
     EXPECT_EQ(gm->mPrgCtrl(), enPrgCtrl::Null) << "only an interstitial's end brings results";
+}
+
+// The player quits in the frame of the game over, before any save of it has been answered: the
+// game's end still puts the run's profile and leaderboard on disk.
+TEST_F(GameManagerTest, QuittingRightAfterAGameOverLosesNothing) {
+    std::mutex m;
+    std::map<std::string, std::vector<std::uint8_t>> written; // each file as last written
+    const std::filesystem::path folder = h->saveFolder();     // which goes with the harness
+    engine::Platform::setFileChangedHook([&] {
+        std::lock_guard lock(m);
+        for (const char* name : {"profiles.dat", cLEADERBOARD_FILE}) {
+            std::ifstream in(folder / name, std::ios::binary);
+            written[name].assign(std::istreambuf_iterator<char>(in), {});
+        }
+    });
+    toPlay();
+    for (int i = 0; i < 12; ++i) gm->mEventPlayerPoints();
+    gm->mEventPlayerGameOver();
+    h.reset(); // the game ends here
+    engine::Platform::setFileChangedHook({});
+
+    ASSERT_EQ(written["profiles.dat"].size(), clProfileManagerDefs::cDATA_SIZE);
+    const auto& p = written["profiles.dat"];
+    const auto get32 = [&](std::size_t at) {
+        return static_cast<std::int32_t>(p[at] | p[at + 1] << 8 | p[at + 2] << 16 |
+                                         p[at + 3] << 24);
+    };
+    EXPECT_EQ(get32(13), 12) << "the run's score";
+    stLeaderboardData board;
+    std::string error;
+    ASSERT_TRUE(mParseLeaderboard(written[cLEADERBOARD_FILE], board, error)) << error;
+    EXPECT_EQ(board.pRuns, 1);
+    EXPECT_EQ(board.pAchievements["points_10"], 100.0f);
+    EXPECT_EQ(engine::LogCapture::instance().errors(), 0u)
+        << engine::LogCapture::instance().lastError();
 }
 
 // A game-over button: 0.5 s to black, the run's data reset, its objects destroyed, then the

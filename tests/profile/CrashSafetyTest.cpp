@@ -47,7 +47,7 @@ TEST_F(ProfileTest, KillingTheGameMidSaveLeavesOneWholeProfile) {
     clProfileManager& m = start();
     std::int32_t last = 1;
     fillFrom(m.pData, last);
-    ASSERT_TRUE(m.mSaveData());
+    m.mSaveData();
 
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -62,8 +62,10 @@ TEST_F(ProfileTest, KillingTheGameMidSaveLeavesOneWholeProfile) {
             const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(3);
             for (std::int32_t i = first; std::chrono::steady_clock::now() < stop; ++i) {
                 fillFrom(m.pData, i);
-                const bool saved = m.mSaveData();
+                m.mSaveData();
+                engine::FileWriter::shared().finish(); // on disk and answered, save by save
                 if (i == first) {
+                    const bool saved = !m.pSaveFailureUntold;
                     const char answer = saved ? 'S' : 'F';
                     if (::write(ready[1], &answer, 1) != 1 || !saved) ::_exit(1);
                 }

@@ -78,7 +78,7 @@ TEST_F(ProfileTest, SavedFileFollowsTheLayoutAndComesBackWhole) {
     first.pData = distinctRecord();
     first.pData.pScore.pNewBest = true;
     first.pData.pRate.pActive = false;
-    ASSERT_TRUE(first.mSaveData());
+    first.mSaveData();
     EXPECT_EQ(fileBytes(), distinctRecordBytes());
 
     clProfileManager& m = restart();
@@ -205,6 +205,9 @@ TEST_F(ProfileTest, ASaveThatCannotHappenSaysSoAndKeepsFileAndMemory) {
     std::filesystem::create_directory(file());
     clProfileManager& m = start();
     EXPECT_FALSE(m.pDataExists);
+    EXPECT_EQ(countLog("ERROR: "), 0u) << "the save's answer waits for its frame";
+    h.runFrames(engine::FileWriter::kAnswerFrames);
+    EXPECT_TRUE(m.pSaveFailureTold || m.pSaveFailureUntold) << "the player is to be told";
     EXPECT_EQ(countLog("ERROR: clProfiles::mSaveData -> Exception: "), 1u)
         << "a failed save is an error line, so the state summary counts it";
     EXPECT_TRUE(m.mGetTutorial());
@@ -219,13 +222,14 @@ TEST_F(ProfileTest, ASaveThatCannotHappenSaysSoAndKeepsFileAndMemory) {
     n.mAddShopTokens(40);
     {
         FileSizeLimit limit(50); // the 92 bytes stop half way
-        EXPECT_FALSE(n.mSaveData());
+        n.mSaveData();
+        engine::FileWriter::shared().finish();
     }
     EXPECT_EQ(countLog("ERROR: clProfiles::mSaveData -> Exception: "), 2u);
     EXPECT_EQ(fileBytes(), good);
     EXPECT_EQ(n.mGetShopTokens(), 40);
     EXPECT_EQ(temporaryFiles(h.saveFolder()), 0u);
-    EXPECT_TRUE(n.mSaveData());
+    n.mSaveData();
     EXPECT_EQ(get32(fileBytes(), kTokens), 40);
 }
 
@@ -385,7 +389,7 @@ TEST_F(ProfileTest, ShopDataIsACopyHandedBackWhole) {
     EXPECT_TRUE(m.mGetShopPurchaseState(12));
     EXPECT_EQ(m.mGetShopIndex(), 12);
     EXPECT_EQ(m.mGetShopTokens(), 50);
-    ASSERT_TRUE(m.mSaveData());
+    m.mSaveData();
     EXPECT_EQ(fileBytes()[kProducts + 12], 1);
 }
 

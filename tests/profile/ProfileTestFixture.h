@@ -11,6 +11,7 @@
 
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneObject.h"
 #include "profile/ProfileComponents.h"

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(GameOver, TheRunsGemsAreOnDiskBeforeAnyButtonWakesAndAFingerKeepsThemAsleep) {
     setGems(5);
-    ASSERT_TRUE(profile().mSaveData());
+    profile().mSaveData();
     // The finger that ended the run is still down, far from every button.
     h->queue(engine::InputEvent::touch(engine::InputEventType::TouchDown, 1, {20, 1000}));
     clGameData::pProperties.pTokens = 7;

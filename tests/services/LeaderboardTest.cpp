@@ -2,8 +2,10 @@
 // lose nothing else; reports keep the ten best with their proofs; the client's rules.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Platform.h"
 #include "services/clGameCenter.h"
 #include "services/clLeaderboard.h"
@@ -46,6 +49,7 @@ protected:
         clLocalLeaderboard::sRecording.clear();
         clGameCenter::sServiceFactory = nullptr;
         clGameCenter::mReset();
+        engine::FileWriter::shared().finish(); // nothing still writing into the folder
         fs::remove_all(dir);
     }
     void report(clLocalLeaderboard& b, int aScore, std::int64_t aFrame) {
@@ -133,6 +137,7 @@ TEST_F(LeaderboardTest, ReportsKeepTheTenBestEachWithItsProof) {
     const int scores[] = {5, 12, 3, 12, 8, 1, 9, 4, 7, 6, 2, 10, 0};
     std::int64_t frame = 100;
     for (int s : scores) report(board, s, frame += 60);
+    engine::FileWriter::shared().finish(); // the reports' saves written and answered
     const auto& entries = board.mData().pEntries;
     ASSERT_EQ(entries.size(), 10u);
     EXPECT_EQ(entries.front().pScore, 12);
@@ -163,6 +168,57 @@ TEST_F(LeaderboardTest, ReportsKeepTheTenBestEachWithItsProof) {
     EXPECT_FALSE(board.mVerified(e));
     write(e.pDigest + " " + std::to_string(e.pScore) + " " + std::to_string(e.pFrame) + "\n");
     EXPECT_TRUE(board.mVerified(e));
+}
+
+// A game over's reports (a score, then every achievement) change the board at once and cost one
+// save at the end of the frame; each report hears that save's real answer, in the same frame
+// whatever the disk, and a folder that cannot take the file fails them all with one error line.
+TEST_F(LeaderboardTest, AFrameOfReportsIsOneSaveAndEachHearsItsRealAnswer) {
+    std::atomic<int> writes{0};
+    engine::Platform::setFileChangedHook([&] { ++writes; });
+    struct stCase {
+        const char* pName;
+        bool pWritable;
+    };
+    for (const stCase c :
+         {stCase{"a working folder", true}, stCase{"a folder whose name a file took", false}}) {
+        SCOPED_TRACE(c.pName);
+        const fs::path folder = dir / c.pName;
+        if (c.pWritable)
+            fs::create_directories(folder);
+        else
+            std::ofstream(folder) << "not a folder";
+        clLocalLeaderboard board(folder);
+        engine::LogCapture::instance().reset();
+        writes = 0;
+        std::vector<std::optional<bool>> answers(1 + cACHIEVEMENTS.size());
+        board.mSetRunEnd(600, 639028224000000600);
+        board.mReportScore(12, "", [&](bool aOk) { answers[0] = aOk; });
+        std::size_t i = 1;
+        for (const auto& [id, percent] : mAchievementProgress({1, 12, 12, 0, 1, 56}))
+            board.mReportAchievementProgress(id, percent,
+                                             [&, at = i++](bool aOk) { answers[at] = aOk; });
+        EXPECT_EQ(board.mData().pRuns, 1) << "the board in memory changes at once";
+        EXPECT_EQ(board.mNewEntry(), 0);
+        engine::FileWriter& writer = engine::FileWriter::shared();
+        for (std::int64_t f = 0; f < engine::FileWriter::kAnswerFrames; ++f) {
+            for (const auto& a : answers) EXPECT_FALSE(a.has_value()) << "frame " << f;
+            writer.frameStart();
+        }
+        for (const auto& a : answers) EXPECT_EQ(a, std::optional<bool>(c.pWritable));
+        EXPECT_EQ(board.mData().pEntries.size(), c.pWritable ? 1u : 0u)
+            << "an entry whose proof was not written goes again";
+        EXPECT_EQ(board.mNewEntry(), c.pWritable ? 0 : -1);
+        EXPECT_EQ(writes.load(), c.pWritable ? 2 : 0) << "the proof and one save of the board";
+        EXPECT_EQ(engine::LogCapture::instance().errors(), c.pWritable ? 0u : 2u)
+            << "the proof and the board";
+        if (c.pWritable) {
+            clLocalLeaderboard again(folder);
+            EXPECT_EQ(again.mData().pRuns, 1);
+            EXPECT_EQ(again.mData().pAchievements.at("points_10"), 100.0f);
+        }
+    }
+    engine::Platform::setFileChangedHook({});
 }
 
 TEST_F(LeaderboardTest, TheClientReportsOnlyWhenSignedInAndSkipsCompleteAchievements) {
