@@ -24,11 +24,18 @@ bool tappedAt(engine::Scene& aScene, const engine::Rect& aRect) {
     return in.mouseButtonDown(0) && aRect.contains(in.mousePosition());
 }
 
+// A line of the panel, set smaller where the screen is too narrow for it at its size: the sizes
+// follow the screen's height, the panel its width.
+void line(engine::Gui& aGui, const engine::Rect& aRect, std::string_view aText, float aSize,
+          const engine::Color& aColor) {
+    aGui.label(aRect, aText, aGui.fittingSize(aText, aSize, aRect.width * 0.94f), aColor);
+}
+
 void button(engine::Gui& aGui, const engine::Rect& aRect, const std::string& aText,
             const engine::Color& aFill, const engine::Color& aInk) {
     aGui.drawRect({aRect.x + 4, aRect.y - 6, aRect.width, aRect.height}, {0, 0, 0, 0.35f});
     aGui.drawRect(aRect, aFill);
-    aGui.label(aRect, aText, aRect.height * 0.46f, aInk);
+    line(aGui, aRect, aText, aRect.height * 0.46f, aInk);
 }
 
 } // namespace
@@ -175,8 +182,12 @@ void clDesktopAds::mDraw(engine::Gui& g) {
             const auto n = static_cast<std::size_t>(t / cTIP_SECONDS) % (pLooks.pTips.size() + 1);
             if (n > 0) text = &pLooks.pTips[n - 1];
         }
-        g.label({tag.x + tag.width + w * 0.03f, 0, w * 0.8f, bh}, *text, bh * 0.36f, pLooks.pText,
-                engine::TextAnchor::MiddleLeft);
+        const engine::Rect room{tag.x + tag.width + w * 0.03f, 0,
+                                w * 0.97f - (tag.x + tag.width + w * 0.03f), bh};
+        stBannerFit& fit = pBannerFit;
+        if (fit.pText != text || fit.pSize != bh * 0.36f || fit.pWidth != room.width)
+            fit = {text, bh * 0.36f, room.width, g.fittingSize(*text, bh * 0.36f, room.width)};
+        g.label(room, *text, fit.pFitted, pLooks.pText, engine::TextAnchor::MiddleLeft);
     }
 
     if (pShowing != enShowing::None) {
@@ -186,12 +197,12 @@ void clDesktopAds::mDraw(engine::Gui& g) {
         g.drawRect({panel.x + 8, panel.y - 10, panel.width, panel.height}, {0, 0, 0, 0.4f});
         g.drawRect(panel, pLooks.pPanel);
         g.drawRect({panel.x, panel.y + panel.height - 8, panel.width, 8}, pLooks.pAccent);
-        g.label({panel.x, h * 0.74f, panel.width, h * 0.1f},
-                rewarded ? pLooks.pRewardTitle : pLooks.pTitle, h * 0.075f, pLooks.pAccent);
+        line(g, {panel.x, h * 0.74f, panel.width, h * 0.1f},
+             rewarded ? pLooks.pRewardTitle : pLooks.pTitle, h * 0.075f, pLooks.pAccent);
         if (rewarded) {
             if (pCountdown > 0) {
-                g.label({panel.x, h * 0.62f, panel.width, h * 0.06f}, pLooks.pRewardWait, h * 0.04f,
-                        pLooks.pDim);
+                line(g, {panel.x, h * 0.62f, panel.width, h * 0.06f}, pLooks.pRewardWait,
+                     h * 0.04f, pLooks.pDim);
                 g.label({panel.x, h * 0.43f, panel.width, h * 0.18f},
                         std::to_string(static_cast<int>(std::ceil(pCountdown))), h * 0.17f,
                         pLooks.pText);
@@ -208,13 +219,13 @@ void clDesktopAds::mDraw(engine::Gui& g) {
             g.drawRect({bar.x, bar.y, bar.width * done, bar.height}, pLooks.pAccent);
         } else {
             float y = h * 0.64f;
-            for (const std::string& line : pShownContent.pLines) {
-                g.label({panel.x + panel.width * 0.06f, y, panel.width * 0.88f, h * 0.07f}, line,
-                        h * 0.036f, pLooks.pText);
+            for (const std::string& text : pShownContent.pLines) {
+                line(g, {panel.x + panel.width * 0.03f, y, panel.width * 0.94f, h * 0.07f}, text,
+                     h * 0.036f, pLooks.pText);
                 y -= h * 0.08f;
             }
-            g.label({panel.x, h * 0.29f, panel.width, h * 0.04f}, "a message from the Gyrolla team",
-                    h * 0.024f, pLooks.pDim);
+            line(g, {panel.x, h * 0.29f, panel.width, h * 0.04f}, "a message from the Gyrolla team",
+                 h * 0.024f, pLooks.pDim);
         }
         const engine::Rect close = mCloseButton();
         if (close.width > 0)
@@ -309,15 +320,15 @@ void clDesktopConsent::mDraw(engine::Gui& g) {
     g.drawRect({panel.x + 8, panel.y - 10, panel.width, panel.height}, {0, 0, 0, 0.4f});
     g.drawRect(panel, pLooks.pPanel);
     g.drawRect({panel.x, panel.y + panel.height - 8, panel.width, 8}, pLooks.pAccent);
-    g.label({panel.x, h * 0.74f, panel.width, h * 0.08f}, "YOUR PRIVACY", h * 0.06f,
-            pLooks.pAccent);
+    line(g, {panel.x, h * 0.74f, panel.width, h * 0.08f}, "YOUR PRIVACY", h * 0.06f,
+         pLooks.pAccent);
     const char* lines[] = {
         "Gyrolla is free and paid for by ads.", "May our ad partners use data from this",
         "device to choose ads that suit you?", "Either way you get the same game.",
         "Your answer is kept on this computer."};
     float y = h * 0.64f;
-    for (const char* line : lines) {
-        g.label({panel.x, y, panel.width, h * 0.05f}, line, h * 0.03f, pLooks.pText);
+    for (const char* text : lines) {
+        line(g, {panel.x, y, panel.width, h * 0.05f}, text, h * 0.03f, pLooks.pText);
         y -= h * 0.05f;
     }
     button(g, mYesButton(), "YES, PERSONALISED ADS", pLooks.pAccent, pLooks.pPanel);

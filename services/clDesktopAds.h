@@ -98,6 +98,12 @@ private:
     float pShownTime = 0; // seconds the full-screen ad has been up
     float pUnattendedClose = 0;
     std::size_t pTip = 0; // the next tip of the banner and the interstitial
+    // The banner's text size, fitted to the screen's width when its text or the screen changes
+    // (it is drawn every frame).
+    struct stBannerFit {
+        const std::string* pText = nullptr;
+        float pSize = 0, pWidth = 0, pFitted = 0;
+    } pBannerFit;
 };
 
 // Consent on the desktop. "not-required" (the default) answers at once; "ask" shows our consent

@@ -114,16 +114,18 @@ void Gui::face(const Rect& r, std::string_view text, bool on) {
     drawRect(Rect{r.x + 1, r.y + 1, r.width - 2, r.height - 2},
              on ? kFaceOn : (held ? kFaceHeld : kFace));
     // A text too long for its face is set smaller rather than spilling over the edges.
-    float size = controlFontSize;
-    if (defaultFont_) {
-        measure_.clear();
-        TextStyle style;
-        style.size = size;
-        const float width = defaultFont_->layout(text, style, measure_).x;
-        const float room = r.width - 12;
-        if (width > room && width > 0) size *= room / width;
-    }
-    label(r, text, size, kText, TextAnchor::MiddleCenter);
+    label(r, text, fittingSize(text, controlFontSize, r.width - 12), kText,
+          TextAnchor::MiddleCenter);
+}
+
+float Gui::fittingSize(std::string_view text, float fontSize, float width, Font* font) {
+    Font* f = font ? font : defaultFont_;
+    if (!f || width <= 0) return fontSize;
+    measure_.clear();
+    TextStyle style;
+    style.size = fontSize;
+    const float needed = f->layout(text, style, measure_).x;
+    return needed > width && needed > 0 ? fontSize * width / needed : fontSize;
 }
 
 bool Gui::button(const Rect& rect, std::string_view text) {

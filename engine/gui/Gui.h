@@ -46,6 +46,9 @@ public:
     void label(const Rect& rect, std::string_view text, float fontSize,
                const Color& color = Color(1.0f), TextAnchor anchor = TextAnchor::MiddleCenter,
                Font* font = nullptr);
+    // The size to set the text at so that it fits in `width`: `fontSize`, or smaller for a text
+    // too long (a screen narrower than the layout was made for). No font: `fontSize`.
+    float fittingSize(std::string_view text, float fontSize, float width, Font* font = nullptr);
 
     // [SECTION] Controls
     // Drawn with the calls above and answered from this frame's pointer (the first finger, or

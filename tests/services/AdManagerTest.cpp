@@ -10,9 +10,11 @@
 #include "core/clNotificationCenter.h"
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
+#include "engine/gui/Gui.h"
 #include "engine/scene/SceneObject.h"
 #include "presentation/clMenuCamera.h"
 #include "services/clAdManager.h"
+#include "services/clDesktopAds.h"
 #include "services/clScriptedAds.h"
 
 namespace {
@@ -300,6 +302,56 @@ TEST(AdsCoverTest, OnlyATallScreenMovesTheCoverOnceAndOnlyInTheFirstTwoSeconds) 
         }
         EXPECT_FLOAT_EQ(cover.transform().localPosition().y, c.expectedY);
         clMenuCamera::isIphoneX = false;
+    }
+}
+
+} // namespace
+
+// [SECTION] The house screens' layout
+
+namespace {
+
+// Every line the house interstitial and the banner draw fits inside its box, at the game's
+// widest and narrowest screens: the text sizes follow the screen's height, the boxes its width.
+TEST(HouseAds, EveryLineFitsItsBoxOnWideAndTallScreens) {
+    const std::pair<int, int> screens[] = {{768, 1024}, {390, 844}, {1080, 2340}};
+    for (const auto& [w, h] : screens) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::HarnessOptions o;
+        o.width = w;
+        o.height = h;
+        engine::Harness harness(o);
+        engine::LogCapture::instance().setEcho(false);
+        clDesktopAds ads(harness.scene(), stHouseLooks{}, [] {
+            return stHouseContent{{"SET YOUR FIRST BEST", "Every 2 s on the move is a point",
+                                   "56 balls wait in the shop", "100 gems unlock one of them"}};
+        });
+        engine::Gui& gui = harness.runtime().gui();
+        ASSERT_NE(gui.defaultFont(), nullptr);
+        auto expectFits = [&](const char* what) {
+            int labels = 0;
+            std::vector<engine::GlyphQuad> quads;
+            for (const engine::GuiDraw& d : gui.draws()) {
+                if (d.kind != engine::GuiDrawKind::Label) continue;
+                ++labels;
+                engine::TextStyle style;
+                style.size = d.fontSize;
+                quads.clear();
+                const float width = d.font->layout(gui.text(d), style, quads).x;
+                EXPECT_LE(width, d.rect.width + 0.5f) << what << ": \"" << gui.text(d) << "\"";
+            }
+            EXPECT_GT(labels, 1) << what;
+        };
+        ads.mLoad(enAdFormat::Banner, "banner", {});
+        ads.mShow(enAdFormat::Banner);
+        harness.frame(); // a new frame for the draws
+        ads.mDraw(gui);
+        expectFits("the banner");
+        ads.mLoad(enAdFormat::Interstitial, "interstitial", {});
+        ads.mShow(enAdFormat::Interstitial);
+        harness.frame();
+        ads.mDraw(gui);
+        expectFits("the interstitial");
     }
 }
 
