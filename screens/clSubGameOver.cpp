@@ -1,5 +1,8 @@
 #include "screens/clSubGameOver.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -25,6 +29,7 @@
 #include "menu/clPopupManager.h"
 #include "missions/clMissionSystem.h"
 #include "presentation/clMainCamera.h"
+#include "presentation/clMenuCamera.h"
 #include "profile/clLocStrings.h"
 #include "profile/clProfileManager.h"
 #include "screens/clKRVMission.h"
@@ -567,6 +572,44 @@ void clSubGameOver::UpdateShareImage() {
     photo->uvRect = engine::Vec4(0, 0, 1, 1);
     photo->size = engine::Vec2(side);
     photo->object().setActive(true);
+    mKeepSnapshotOnScreen();
+}
+
+void clSubGameOver::mKeepSnapshotOnScreen() {
+    engine::SpriteRenderer* photo = sharePhoto.get();
+    const engine::Camera* camera = clGameRefs::pMenuCamera && clGameRefs::pMenuCamera->pScript
+                                       ? clGameRefs::pMenuCamera->pScript->mCamera()
+                                       : nullptr;
+    engine::Transform* snapshot = photo ? photo->transform().parent() : nullptr;
+    if (!camera || !snapshot) return;
+    // From where the template puts it, every time: the screen may have changed shape since.
+    if (!pSnapshotX) pSnapshotX = snapshot->localPosition().x;
+    engine::Vec3 at = snapshot->localPosition();
+    at.x = *pSnapshotX;
+    snapshot->setLocalPosition(at);
+    // The right-most corner of the photo, its border and its drop, as drawn.
+    float right = -1e9f;
+    auto reach = [&](const engine::SpriteRenderer& aSprite) {
+        const engine::Transform& t = aSprite.transform();
+        for (float sx : {-0.5f, 0.5f})
+            for (float sy : {-0.5f, 0.5f})
+                right = std::max(right, t.transformPoint({sx * aSprite.size.x, sy * aSprite.size.y,
+                                                          0})
+                                            .x);
+    };
+    reach(*photo);
+    for (engine::Transform* child : photo->transform().children())
+        if (const auto* sprite = child->object().getComponent<engine::SpriteRenderer>())
+            reach(*sprite);
+    const float margin = 6.0f;
+    const float edge = camera->transform().position().x +
+                       camera->orthographicSize * camera->aspect() - margin;
+    if (right <= edge) return;
+    // In world units; the snapshot's parent may be scaled.
+    const engine::Vec3 scale = snapshot->parent() ? snapshot->parent()->lossyScale()
+                                                  : engine::Vec3(1.0f);
+    at.x -= (right - edge) / std::max(std::abs(scale.x), 1e-6f);
+    snapshot->setLocalPosition(at);
 }
 
 // [SECTION] State summary

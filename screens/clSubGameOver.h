@@ -13,6 +13,7 @@
 // [SECTION] Template values and state
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -187,6 +188,10 @@ private:
     void mSetButtonsEnabled(bool aEnabled);
     void mUnattendedRestart();
     void mHideRunCounters();
+    // The snapshot hangs over the card's corner: on the narrowest screens it would reach past the
+    // right edge, and moves in just enough to show whole.
+    void mKeepSnapshotOnScreen();
+    std::optional<float> pSnapshotX; // the snapshot's place in the template
 
     static constexpr tNotificationHandler<clSubGameOver> cHandlers[] = {
         {"NTF_GO_MENU_BTN", &clSubGameOver::NTF_GO_MENU_BTN},
