@@ -69,6 +69,9 @@ void clMainCamera::onCreate() {
         2 * pTextureGrabRect, 2 * pTextureGrabRect, engine::Color(0, 0, 0, 1));
     pSharePictureGrab->name = "share picture grab";
     pBlender = std::make_unique<clWatermarkBlender>(2 * pTextureGrabRect);
+    if (pSharePictureWaterMark && pSharePictureWaterMark->width() > 2 * pTextureGrabRect)
+        pFittedWaterMark = std::make_unique<engine::Texture>(
+            mShrunkWatermark(*pSharePictureWaterMark, 2 * pTextureGrabRect));
     engine::StateSummary::instance().add("clMainCamera", [this](nlohmann::json& j) {
         const engine::Vec3 p = transform().localPosition();
         j["pPrgCtrl"] = pPrgCtrl;
@@ -165,7 +168,7 @@ void clMainCamera::onAfterRender(engine::Camera& aCamera) {
     // The screen must be read now (the next frame draws over it); the watermark can wait.
     if (pBlender->mBusy()) mTakeGrab();
     scene().render().readScreen(square, pBlender->mCanvas(), 0, 0);
-    pBlender->mStart(pSharePictureWaterMark);
+    pBlender->mStart(mWaterMarkForGrab());
     pGrabbed = true;
 }
 
@@ -189,6 +192,36 @@ bool clMainCamera::mHasGrab() const {
 engine::Texture* clMainCamera::mSharePictureGrab() const {
     mTakeGrab();
     return pSharePictureGrab.get();
+}
+
+engine::Texture clMainCamera::mShrunkWatermark(const engine::Texture& aWatermark, int aWidth) {
+    const int w = aWatermark.width(), h = aWatermark.height();
+    const int width = std::clamp(aWidth, 1, std::max(1, w));
+    const int height = std::max(1, h * width / std::max(1, w));
+    engine::Texture out(width, height);
+    const std::vector<std::uint8_t>& from = aWatermark.bytes();
+    std::vector<std::uint8_t>& to = out.mutableBytes();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // The source pixels under this one: at least one.
+            const int x0 = x * w / width, x1 = std::max(x0 + 1, (x + 1) * w / width);
+            const int y0 = y * h / height, y1 = std::max(y0 + 1, (y + 1) * h / height);
+            std::uint32_t colour[3] = {0, 0, 0}, alpha = 0, count = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    const std::uint8_t* p =
+                        &from[(static_cast<std::size_t>(sy) * w + static_cast<std::size_t>(sx)) * 4];
+                    for (int k = 0; k < 3; ++k) colour[k] += std::uint32_t{p[k]} * p[3];
+                    alpha += p[3];
+                    ++count;
+                }
+            std::uint8_t* q = &to[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4];
+            for (int k = 0; k < 3; ++k)
+                q[k] = static_cast<std::uint8_t>(alpha ? (colour[k] + alpha / 2) / alpha : 0);
+            q[3] = static_cast<std::uint8_t>((alpha + count / 2) / count);
+        }
+    out.apply();
+    return out;
 }
 
 engine::Texture& clMainCamera::mAddWatermark(engine::Texture& aBackground,

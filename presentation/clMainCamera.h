@@ -47,6 +47,9 @@ public:
     // blend goes through the blender instead.
     static engine::Texture& mAddWatermark(engine::Texture& aBackground,
                                           const engine::Texture* aWatermark);
+    // The watermark shrunk to aWidth pixels across (its height in proportion), each pixel the
+    // average of those it covers, weighted by their alpha.
+    static engine::Texture mShrunkWatermark(const engine::Texture& aWatermark, int aWidth);
     // The field of view for a portrait aspect; the template's value below 0.56.
     static float mFieldOfViewFor(float aAspect, float aTemplateFov);
     // The field of view for the screen as it is now, on both cameras.
@@ -95,4 +98,10 @@ private:
     // swapped into pSharePictureGrab.
     std::unique_ptr<clWatermarkBlender> pBlender;
     engine::Texture* pSharePictureWaterMark = nullptr; // from the template
+    // The watermark made as wide as a grab narrower than it (the small screens' grab), so that it
+    // shows whole: the blend lays it from the left and loses what lies past the grab's width.
+    std::unique_ptr<engine::Texture> pFittedWaterMark;
+    const engine::Texture* mWaterMarkForGrab() const {
+        return pFittedWaterMark ? pFittedWaterMark.get() : pSharePictureWaterMark;
+    }
 };

@@ -265,6 +265,39 @@ TEST(MainCamera, TheGrabsWatermarkIsBlendedAfterItsFrameIntoTheSameBytes) {
     EXPECT_EQ(cam.mSharePictureGrab()->bytes(), expected.bytes());
 }
 
+// A small screen's grab is 256 pixels across, the watermark 512: it is shrunk to the grab's width
+// so that the whole mark shows, not its left half.
+TEST(MainCamera, ASmallScreensGrabCarriesTheWholeWatermarkShrunkToItsWidth) {
+    // The shrinking: each pixel the alpha-weighted average of those it covers.
+    engine::Texture mark(4, 2, engine::Color(0, 0, 0, 0));
+    for (int y = 0; y < 2; ++y) {
+        mark.setPixel(0, y, engine::Color(1, 0, 0, 1)); // opaque red beside a clear pixel
+        mark.setPixel(2, y, engine::Color(0, 0, 1, 1));
+        mark.setPixel(3, y, engine::Color(0, 0, 1, 1));
+    }
+    mark.apply();
+    const engine::Texture half = clMainCamera::mShrunkWatermark(mark, 2);
+    ASSERT_EQ(half.width(), 2);
+    ASSERT_EQ(half.height(), 1);
+    EXPECT_EQ(half.pixel(0, 0), engine::Color(1, 0, 0, 128 / 255.0f)) << "red, half covered";
+    EXPECT_EQ(half.pixel(1, 0), engine::Color(0, 0, 1, 1));
+
+    Cameras cams(480, 800);
+    clMainCamera& cam = *cams.main;
+    cam.mRequestGrabScreen();
+    cams.harness.frame();
+    ASSERT_TRUE(cam.mHasGrab());
+    const engine::Texture* full = cams.harness.runtime().assets().texture("Textures/Watermark");
+    ASSERT_GT(full->width(), 256);
+    engine::Texture expected(256, 256, cam.mCamera()->background);
+    const engine::Texture shrunk = clMainCamera::mShrunkWatermark(*full, 256);
+    clMainCamera::mAddWatermark(expected, &shrunk);
+    EXPECT_EQ(cam.mSharePictureGrab()->bytes(), expected.bytes());
+    engine::Texture leftHalf(256, 256, cam.mCamera()->background);
+    clMainCamera::mAddWatermark(leftHalf, full);
+    EXPECT_NE(cam.mSharePictureGrab()->bytes(), leftHalf.bytes());
+}
+
 TEST(MainCamera, DestroyingTheCameraWhileItsGrabIsBlendedIsSafe) {
     for (const bool held : {true, false}) {
         SCOPED_TRACE(held ? "the blend not started" : "the blend under way");
