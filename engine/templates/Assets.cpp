@@ -204,6 +204,11 @@ Font* Assets::font(std::string_view path) {
             return nullptr;
         }
         font->name = path;
+        // Every printable ASCII character at load: a glyph made mid-game (a new tip on the
+        // banner, the first house screen) cost a frame its rasterising and the atlas's upload.
+        std::string ascii;
+        for (char c = ' '; c <= '~'; ++c) ascii += c;
+        font->prepare(ascii);
         return font;
     });
 }

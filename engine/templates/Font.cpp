@@ -119,6 +119,10 @@ const Font::Glyph& Font::glyph(char32_t cp) {
     return glyphs_.emplace(cp, g).first->second;
 }
 
+void Font::prepare(std::string_view characters) {
+    for (std::size_t i = 0; i < characters.size();) glyph(decodeUtf8(characters, i));
+}
+
 char32_t decodeUtf8(std::string_view s, std::size_t& i) {
     const auto c = static_cast<unsigned char>(s[i++]);
     if (c < 0x80) return c;
@@ -165,12 +169,11 @@ Vec2 Font::layout(std::string_view text, const TextStyle& style, std::vector<Gly
     const float lineHeight = (ascent_ - descent_ + lineGap_) * k * style.lineSpacing;
     const std::size_t first = out.size();
 
-    struct Line {
-        std::size_t begin, end; // quads of this line
-        float width;
-    };
-    std::vector<Line> lines;
-    std::vector<Color> colorStack{style.color};
+    // Scratch kept from call to call: a label laid out every frame allocates nothing.
+    std::vector<LaidLine>& lines = lines_;
+    std::vector<Color>& colorStack = colors_;
+    lines.clear();
+    colorStack.assign(1, style.color);
     float penX = 0, baseline = -ascent_ * k;
     std::size_t lineBegin = first;
     auto endLine = [&] {
@@ -219,11 +222,11 @@ Vec2 Font::layout(std::string_view text, const TextStyle& style, std::vector<Gly
     endLine();
 
     float width = 0;
-    for (const Line& l : lines) width = std::max(width, l.width);
+    for (const LaidLine& l : lines) width = std::max(width, l.width);
     const float height = lineHeight * static_cast<float>(lines.size());
 
     // Align each line in the box, then place the box on the anchor.
-    for (const Line& l : lines) {
+    for (const LaidLine& l : lines) {
         const float shift = style.alignment == TextAlignment::Left     ? 0
                             : style.alignment == TextAlignment::Center ? (width - l.width) * 0.5f
                                                                        : width - l.width;

@@ -54,6 +54,9 @@ public:
 
     // Lays out UTF-8 text; appends one quad per visible glyph and answers the text's box size.
     Vec2 layout(std::string_view text, const TextStyle& style, std::vector<GlyphQuad>& out);
+    // Rasterises the glyphs of these UTF-8 characters now rather than at their first layout,
+    // which may fall in a busy frame.
+    void prepare(std::string_view characters);
     Texture& atlas() { return atlas_; }
     std::string name;
 
@@ -77,6 +80,12 @@ private:
     Texture atlas_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0; // shelf packer, top-down in atlas rows
     std::unordered_map<char32_t, Glyph> glyphs_;
+    struct LaidLine {
+        std::size_t begin, end; // quads of this line
+        float width;
+    };
+    std::vector<LaidLine> lines_; // layout's scratch
+    std::vector<Color> colors_;   // layout's colour tags, innermost last
 };
 
 // Decodes one UTF-8 code point at `i`, advancing it; U+FFFD for a broken sequence.
