@@ -26,19 +26,34 @@ bool tappedAt(engine::Scene& aScene, const engine::Rect& aRect) {
 
 // A line of the panel, set smaller where the screen is too narrow for it at its size: the sizes
 // follow the screen's height, the panel its width.
-void line(engine::Gui& aGui, const engine::Rect& aRect, std::string_view aText, float aSize,
-          const engine::Color& aColor) {
-    aGui.label(aRect, aText, aGui.fittingSize(aText, aSize, aRect.width * 0.94f), aColor);
+void line(engine::Gui& aGui, clFittedSizes& aFits, const engine::Rect& aRect,
+          std::string_view aText, float aSize, const engine::Color& aColor,
+          engine::TextAnchor aAnchor = engine::TextAnchor::MiddleCenter) {
+    aGui.label(aRect, aText, aFits.mSize(aGui, aText, aSize, aRect.width * 0.94f), aColor, aAnchor);
 }
 
-void button(engine::Gui& aGui, const engine::Rect& aRect, const std::string& aText,
-            const engine::Color& aFill, const engine::Color& aInk) {
+void button(engine::Gui& aGui, clFittedSizes& aFits, const engine::Rect& aRect,
+            const std::string& aText, const engine::Color& aFill, const engine::Color& aInk) {
     aGui.drawRect({aRect.x + 4, aRect.y - 6, aRect.width, aRect.height}, {0, 0, 0, 0.35f});
     aGui.drawRect(aRect, aFill);
-    line(aGui, aRect, aText, aRect.height * 0.46f, aInk);
+    line(aGui, aFits, aRect, aText, aRect.height * 0.46f, aInk);
 }
 
 } // namespace
+
+// [SECTION] Fitted sizes
+
+float clFittedSizes::mSize(engine::Gui& aGui, std::string_view aText, float aSize, float aWidth) {
+    for (const stEntry& e : pEntries)
+        if (e.pSize == aSize && e.pWidth == aWidth && e.pText == aText) return e.pFitted;
+    stEntry& e = pEntries[pNext];
+    pNext = (pNext + 1) % pEntries.size();
+    e.pText.assign(aText);
+    e.pSize = aSize;
+    e.pWidth = aWidth;
+    e.pFitted = aGui.fittingSize(aText, aSize, aWidth);
+    return e.pFitted;
+}
 
 // [SECTION] Looks
 
@@ -182,12 +197,9 @@ void clDesktopAds::mDraw(engine::Gui& g) {
             const auto n = static_cast<std::size_t>(t / cTIP_SECONDS) % (pLooks.pTips.size() + 1);
             if (n > 0) text = &pLooks.pTips[n - 1];
         }
-        const engine::Rect room{tag.x + tag.width + w * 0.03f, 0,
-                                w * 0.97f - (tag.x + tag.width + w * 0.03f), bh};
-        stBannerFit& fit = pBannerFit;
-        if (fit.pText != text || fit.pSize != bh * 0.36f || fit.pWidth != room.width)
-            fit = {text, bh * 0.36f, room.width, g.fittingSize(*text, bh * 0.36f, room.width)};
-        g.label(room, *text, fit.pFitted, pLooks.pText, engine::TextAnchor::MiddleLeft);
+        const float left = tag.x + tag.width + w * 0.03f;
+        line(g, pFits, {left, 0, w * 0.97f - left, bh}, *text, bh * 0.36f, pLooks.pText,
+             engine::TextAnchor::MiddleLeft);
     }
 
     if (pShowing != enShowing::None) {
@@ -197,11 +209,11 @@ void clDesktopAds::mDraw(engine::Gui& g) {
         g.drawRect({panel.x + 8, panel.y - 10, panel.width, panel.height}, {0, 0, 0, 0.4f});
         g.drawRect(panel, pLooks.pPanel);
         g.drawRect({panel.x, panel.y + panel.height - 8, panel.width, 8}, pLooks.pAccent);
-        line(g, {panel.x, h * 0.74f, panel.width, h * 0.1f},
+        line(g, pFits, {panel.x, h * 0.74f, panel.width, h * 0.1f},
              rewarded ? pLooks.pRewardTitle : pLooks.pTitle, h * 0.075f, pLooks.pAccent);
         if (rewarded) {
             if (pCountdown > 0) {
-                line(g, {panel.x, h * 0.62f, panel.width, h * 0.06f}, pLooks.pRewardWait,
+                line(g, pFits, {panel.x, h * 0.62f, panel.width, h * 0.06f}, pLooks.pRewardWait,
                      h * 0.04f, pLooks.pDim);
                 g.label({panel.x, h * 0.43f, panel.width, h * 0.18f},
                         std::to_string(static_cast<int>(std::ceil(pCountdown))), h * 0.17f,
@@ -220,17 +232,17 @@ void clDesktopAds::mDraw(engine::Gui& g) {
         } else {
             float y = h * 0.64f;
             for (const std::string& text : pShownContent.pLines) {
-                line(g, {panel.x + panel.width * 0.03f, y, panel.width * 0.94f, h * 0.07f}, text,
-                     h * 0.036f, pLooks.pText);
+                line(g, pFits, {panel.x + panel.width * 0.03f, y, panel.width * 0.94f, h * 0.07f},
+                     text, h * 0.036f, pLooks.pText);
                 y -= h * 0.08f;
             }
-            line(g, {panel.x, h * 0.29f, panel.width, h * 0.04f}, "a message from the Gyrolla team",
-                 h * 0.024f, pLooks.pDim);
+            line(g, pFits, {panel.x, h * 0.29f, panel.width, h * 0.04f},
+                 "a message from the Gyrolla team", h * 0.024f, pLooks.pDim);
         }
         const engine::Rect close = mCloseButton();
         if (close.width > 0)
-            button(g, close, rewarded ? pLooks.pRewardReady : pLooks.pCloseText, pLooks.pAccent,
-                   pLooks.pPanel);
+            button(g, pFits, close, rewarded ? pLooks.pRewardReady : pLooks.pCloseText,
+                   pLooks.pAccent, pLooks.pPanel);
     }
     g.depth = oldDepth;
 }
@@ -320,7 +332,7 @@ void clDesktopConsent::mDraw(engine::Gui& g) {
     g.drawRect({panel.x + 8, panel.y - 10, panel.width, panel.height}, {0, 0, 0, 0.4f});
     g.drawRect(panel, pLooks.pPanel);
     g.drawRect({panel.x, panel.y + panel.height - 8, panel.width, 8}, pLooks.pAccent);
-    line(g, {panel.x, h * 0.74f, panel.width, h * 0.08f}, "YOUR PRIVACY", h * 0.06f,
+    line(g, pFits, {panel.x, h * 0.74f, panel.width, h * 0.08f}, "YOUR PRIVACY", h * 0.06f,
          pLooks.pAccent);
     const char* lines[] = {
         "Gyrolla is free and paid for by ads.", "May our ad partners use data from this",
@@ -328,10 +340,10 @@ void clDesktopConsent::mDraw(engine::Gui& g) {
         "Your answer is kept on this computer."};
     float y = h * 0.64f;
     for (const char* text : lines) {
-        line(g, {panel.x, y, panel.width, h * 0.05f}, text, h * 0.03f, pLooks.pText);
+        line(g, pFits, {panel.x, y, panel.width, h * 0.05f}, text, h * 0.03f, pLooks.pText);
         y -= h * 0.05f;
     }
-    button(g, mYesButton(), "YES, PERSONALISED ADS", pLooks.pAccent, pLooks.pPanel);
-    button(g, mNoButton(), "NO, ONLY GENERAL ADS", pLooks.pDim, pLooks.pPanel);
+    button(g, pFits, mYesButton(), "YES, PERSONALISED ADS", pLooks.pAccent, pLooks.pPanel);
+    button(g, pFits, mNoButton(), "NO, ONLY GENERAL ADS", pLooks.pDim, pLooks.pPanel);
     g.depth = oldDepth;
 }

@@ -4,8 +4,10 @@
 // (the player's best, the newest ball, a tip) with a close button, the rewarded one after a
 // visible countdown. Consent is "not required" unless the settings ask for the consent screen,
 // whose answer is kept in the save folder.
+#include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -13,6 +15,7 @@
 
 namespace engine {
 class Font;
+class Gui;
 class Scene;
 class TemplateReader;
 } // namespace engine
@@ -36,6 +39,21 @@ struct stHouseLooks {
     std::vector<std::string> pTips;
 
     void mRead(engine::TemplateReader& aReader);
+};
+
+// The sizes the house screens' lines are set at where the screen is too narrow for them (see
+// engine::Gui::fittingSize): measured when a line first shows, not every frame it is drawn.
+class clFittedSizes {
+public:
+    float mSize(engine::Gui& aGui, std::string_view aText, float aSize, float aWidth);
+
+private:
+    struct stEntry {
+        std::string pText;
+        float pSize = 0, pWidth = 0, pFitted = 0;
+    };
+    std::array<stEntry, 16> pEntries;
+    std::size_t pNext = 0; // the entry a new line takes
 };
 
 // The lines of the house screens, asked for each time one is shown.
@@ -98,12 +116,7 @@ private:
     float pShownTime = 0; // seconds the full-screen ad has been up
     float pUnattendedClose = 0;
     std::size_t pTip = 0; // the next tip of the banner and the interstitial
-    // The banner's text size, fitted to the screen's width when its text or the screen changes
-    // (it is drawn every frame).
-    struct stBannerFit {
-        const std::string* pText = nullptr;
-        float pSize = 0, pWidth = 0, pFitted = 0;
-    } pBannerFit;
+    clFittedSizes pFits;
 };
 
 // Consent on the desktop. "not-required" (the default) answers at once; "ask" shows our consent
@@ -139,4 +152,5 @@ private:
     bool pYes = false;
     std::vector<std::function<void()>> pQueue;
     tDone pDismissed; // set while the form is up
+    clFittedSizes pFits;
 };
