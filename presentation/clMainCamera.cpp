@@ -210,12 +210,14 @@ engine::Texture clMainCamera::mShrunkWatermark(const engine::Texture& aWatermark
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx) {
                     const std::uint8_t* p =
-                        &from[(static_cast<std::size_t>(sy) * w + static_cast<std::size_t>(sx)) * 4];
+                        &from[(static_cast<std::size_t>(sy) * w + static_cast<std::size_t>(sx)) *
+                              4];
                     for (int k = 0; k < 3; ++k) colour[k] += std::uint32_t{p[k]} * p[3];
                     alpha += p[3];
                     ++count;
                 }
-            std::uint8_t* q = &to[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* q =
+                &to[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4];
             for (int k = 0; k < 3; ++k)
                 q[k] = static_cast<std::uint8_t>(alpha ? (colour[k] + alpha / 2) / alpha : 0);
             q[3] = static_cast<std::uint8_t>((alpha + count / 2) / count);

@@ -593,21 +593,20 @@ void clSubGameOver::mKeepSnapshotOnScreen() {
         const engine::Transform& t = aSprite.transform();
         for (float sx : {-0.5f, 0.5f})
             for (float sy : {-0.5f, 0.5f})
-                right = std::max(right, t.transformPoint({sx * aSprite.size.x, sy * aSprite.size.y,
-                                                          0})
-                                            .x);
+                right = std::max(right,
+                                 t.transformPoint({sx * aSprite.size.x, sy * aSprite.size.y, 0}).x);
     };
     reach(*photo);
     for (engine::Transform* child : photo->transform().children())
         if (const auto* sprite = child->object().getComponent<engine::SpriteRenderer>())
             reach(*sprite);
     const float margin = 6.0f;
-    const float edge = camera->transform().position().x +
-                       camera->orthographicSize * camera->aspect() - margin;
+    const float edge =
+        camera->transform().position().x + camera->orthographicSize * camera->aspect() - margin;
     if (right <= edge) return;
     // In world units; the snapshot's parent may be scaled.
-    const engine::Vec3 scale = snapshot->parent() ? snapshot->parent()->lossyScale()
-                                                  : engine::Vec3(1.0f);
+    const engine::Vec3 scale =
+        snapshot->parent() ? snapshot->parent()->lossyScale() : engine::Vec3(1.0f);
     at.x -= (right - edge) / std::max(std::abs(scale.x), 1e-6f);
     snapshot->setLocalPosition(at);
 }

@@ -40,7 +40,8 @@ void ParticleSystem::emit(int count) {
                           std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)})};
     for (int i = 0; i < count; ++i) {
         // Draws made for another shape no longer fit: the generator goes on from where it is.
-        if (preparedCount_ > 0 && prepared_[static_cast<std::size_t>(preparedFirst_)].shape != shape)
+        if (preparedCount_ > 0 &&
+            prepared_[static_cast<std::size_t>(preparedFirst_)].shape != shape)
             preparedCount_ = 0;
         if (preparedCount_ > 0) {
             spawn(emitter, prepared_[static_cast<std::size_t>(preparedFirst_)]);

@@ -94,9 +94,9 @@ public:
 private:
     // The emitter's world placement, the same for every particle of one emit.
     struct Emitter {
-        Vec3 axes[3];  // the local axes in the world, scaled: an offset's placement
-        Vec3 origin;   // the emitter in the world
-        Mat3 turn;     // the world rotation: a direction's
+        Vec3 axes[3];    // the local axes in the world, scaled: an offset's placement
+        Vec3 origin;     // the emitter in the world
+        Mat3 turn;       // the world rotation: a direction's
         float sizeScale; // the largest world scale
     };
     // One particle's chance: the generator's draws in [0, 1], in the order a particle takes them,
@@ -104,8 +104,8 @@ private:
     // on at emit, so a colour or speed changed later still shows.
     struct Draws {
         EmitterShape shape;
-        Vec3 unit;      // on the sphere, for the shapes that start from one
-        float u[9];     // the rest, in draw order
+        Vec3 unit;  // on the sphere, for the shapes that start from one
+        float u[9]; // the rest, in draw order
     };
     Draws draw();
     void prepare(int count);
