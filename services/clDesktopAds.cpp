@@ -230,10 +230,15 @@ void clDesktopAds::mDraw(engine::Gui& g) {
             g.drawRect(bar, {0, 0, 0, 0.35f});
             g.drawRect({bar.x, bar.y, bar.width * done, bar.height}, pLooks.pAccent);
         } else {
+            // One size for the lines, the one the longest of them fits at.
+            const float width = panel.width * 0.94f;
+            float size = h * 0.036f;
+            for (const std::string& text : pShownContent.pLines)
+                size = std::min(size, pFits.mSize(g, text, h * 0.036f, width * 0.94f));
             float y = h * 0.64f;
             for (const std::string& text : pShownContent.pLines) {
-                line(g, pFits, {panel.x + panel.width * 0.03f, y, panel.width * 0.94f, h * 0.07f},
-                     text, h * 0.036f, pLooks.pText);
+                g.label({panel.x + panel.width * 0.03f, y, width, h * 0.07f}, text, size,
+                        pLooks.pText);
                 y -= h * 0.08f;
             }
             line(g, pFits, {panel.x, h * 0.29f, panel.width, h * 0.04f},
