@@ -26,34 +26,24 @@ bool tappedAt(engine::Scene& aScene, const engine::Rect& aRect) {
 
 // A line of the panel, set smaller where the screen is too narrow for it at its size: the sizes
 // follow the screen's height, the panel its width.
-void line(engine::Gui& aGui, clFittedSizes& aFits, const engine::Rect& aRect,
-          std::string_view aText, float aSize, const engine::Color& aColor,
-          engine::TextAnchor aAnchor = engine::TextAnchor::MiddleCenter) {
-    aGui.label(aRect, aText, aFits.mSize(aGui, aText, aSize, aRect.width * 0.94f), aColor, aAnchor);
+float fitted(engine::Gui& aGui, const engine::Rect& aRect, std::string_view aText, float aSize) {
+    return aGui.fittingSize(aText, aSize, aRect.width * 0.94f);
 }
 
-void button(engine::Gui& aGui, clFittedSizes& aFits, const engine::Rect& aRect,
-            const std::string& aText, const engine::Color& aFill, const engine::Color& aInk) {
+void line(engine::Gui& aGui, const engine::Rect& aRect, std::string_view aText, float aSize,
+          const engine::Color& aColor,
+          engine::TextAnchor aAnchor = engine::TextAnchor::MiddleCenter) {
+    aGui.label(aRect, aText, fitted(aGui, aRect, aText, aSize), aColor, aAnchor);
+}
+
+void button(engine::Gui& aGui, const engine::Rect& aRect, const std::string& aText,
+            const engine::Color& aFill, const engine::Color& aInk) {
     aGui.drawRect({aRect.x + 4, aRect.y - 6, aRect.width, aRect.height}, {0, 0, 0, 0.35f});
     aGui.drawRect(aRect, aFill);
-    line(aGui, aFits, aRect, aText, aRect.height * 0.46f, aInk);
+    line(aGui, aRect, aText, aRect.height * 0.46f, aInk);
 }
 
 } // namespace
-
-// [SECTION] Fitted sizes
-
-float clFittedSizes::mSize(engine::Gui& aGui, std::string_view aText, float aSize, float aWidth) {
-    for (const stEntry& e : pEntries)
-        if (e.pSize == aSize && e.pWidth == aWidth && e.pText == aText) return e.pFitted;
-    stEntry& e = pEntries[pNext];
-    pNext = (pNext + 1) % pEntries.size();
-    e.pText.assign(aText);
-    e.pSize = aSize;
-    e.pWidth = aWidth;
-    e.pFitted = aGui.fittingSize(aText, aSize, aWidth);
-    return e.pFitted;
-}
 
 // [SECTION] Looks
 
@@ -198,7 +188,7 @@ void clDesktopAds::mDraw(engine::Gui& g) {
             if (n > 0) text = &pLooks.pTips[n - 1];
         }
         const float left = tag.x + tag.width + w * 0.03f;
-        line(g, pFits, {left, 0, w * 0.97f - left, bh}, *text, bh * 0.36f, pLooks.pText,
+        line(g, {left, 0, w * 0.97f - left, bh}, *text, bh * 0.36f, pLooks.pText,
              engine::TextAnchor::MiddleLeft);
     }
 
@@ -209,12 +199,12 @@ void clDesktopAds::mDraw(engine::Gui& g) {
         g.drawRect({panel.x + 8, panel.y - 10, panel.width, panel.height}, {0, 0, 0, 0.4f});
         g.drawRect(panel, pLooks.pPanel);
         g.drawRect({panel.x, panel.y + panel.height - 8, panel.width, 8}, pLooks.pAccent);
-        line(g, pFits, {panel.x, h * 0.74f, panel.width, h * 0.1f},
+        line(g, {panel.x, h * 0.74f, panel.width, h * 0.1f},
              rewarded ? pLooks.pRewardTitle : pLooks.pTitle, h * 0.075f, pLooks.pAccent);
         if (rewarded) {
             if (pCountdown > 0) {
-                line(g, pFits, {panel.x, h * 0.62f, panel.width, h * 0.06f}, pLooks.pRewardWait,
-                     h * 0.04f, pLooks.pDim);
+                line(g, {panel.x, h * 0.62f, panel.width, h * 0.06f}, pLooks.pRewardWait, h * 0.04f,
+                     pLooks.pDim);
                 g.label({panel.x, h * 0.43f, panel.width, h * 0.18f},
                         std::to_string(static_cast<int>(std::ceil(pCountdown))), h * 0.17f,
                         pLooks.pText);
@@ -231,23 +221,25 @@ void clDesktopAds::mDraw(engine::Gui& g) {
             g.drawRect({bar.x, bar.y, bar.width * done, bar.height}, pLooks.pAccent);
         } else {
             // One size for the lines, the one the longest of them fits at.
-            const float width = panel.width * 0.94f;
+            auto row = [&](float y) {
+                return engine::Rect{panel.x + panel.width * 0.03f, y, panel.width * 0.94f,
+                                    h * 0.07f};
+            };
             float size = h * 0.036f;
             for (const std::string& text : pShownContent.pLines)
-                size = std::min(size, pFits.mSize(g, text, h * 0.036f, width * 0.94f));
+                size = std::min(size, fitted(g, row(0), text, h * 0.036f));
             float y = h * 0.64f;
             for (const std::string& text : pShownContent.pLines) {
-                g.label({panel.x + panel.width * 0.03f, y, width, h * 0.07f}, text, size,
-                        pLooks.pText);
+                g.label(row(y), text, size, pLooks.pText);
                 y -= h * 0.08f;
             }
-            line(g, pFits, {panel.x, h * 0.29f, panel.width, h * 0.04f},
-                 "a message from the Gyrolla team", h * 0.024f, pLooks.pDim);
+            line(g, {panel.x, h * 0.29f, panel.width, h * 0.04f}, "a message from the Gyrolla team",
+                 h * 0.024f, pLooks.pDim);
         }
         const engine::Rect close = mCloseButton();
         if (close.width > 0)
-            button(g, pFits, close, rewarded ? pLooks.pRewardReady : pLooks.pCloseText,
-                   pLooks.pAccent, pLooks.pPanel);
+            button(g, close, rewarded ? pLooks.pRewardReady : pLooks.pCloseText, pLooks.pAccent,
+                   pLooks.pPanel);
     }
     g.depth = oldDepth;
 }
@@ -337,7 +329,7 @@ void clDesktopConsent::mDraw(engine::Gui& g) {
     g.drawRect({panel.x + 8, panel.y - 10, panel.width, panel.height}, {0, 0, 0, 0.4f});
     g.drawRect(panel, pLooks.pPanel);
     g.drawRect({panel.x, panel.y + panel.height - 8, panel.width, 8}, pLooks.pAccent);
-    line(g, pFits, {panel.x, h * 0.74f, panel.width, h * 0.08f}, "YOUR PRIVACY", h * 0.06f,
+    line(g, {panel.x, h * 0.74f, panel.width, h * 0.08f}, "YOUR PRIVACY", h * 0.06f,
          pLooks.pAccent);
     const char* lines[] = {
         "Gyrolla is free and paid for by ads.", "May our ad partners use data from this",
@@ -345,10 +337,10 @@ void clDesktopConsent::mDraw(engine::Gui& g) {
         "Your answer is kept on this computer."};
     float y = h * 0.64f;
     for (const char* text : lines) {
-        line(g, pFits, {panel.x, y, panel.width, h * 0.05f}, text, h * 0.03f, pLooks.pText);
+        line(g, {panel.x, y, panel.width, h * 0.05f}, text, h * 0.03f, pLooks.pText);
         y -= h * 0.05f;
     }
-    button(g, pFits, mYesButton(), "YES, PERSONALISED ADS", pLooks.pAccent, pLooks.pPanel);
-    button(g, pFits, mNoButton(), "NO, ONLY GENERAL ADS", pLooks.pDim, pLooks.pPanel);
+    button(g, mYesButton(), "YES, PERSONALISED ADS", pLooks.pAccent, pLooks.pPanel);
+    button(g, mNoButton(), "NO, ONLY GENERAL ADS", pLooks.pDim, pLooks.pPanel);
     g.depth = oldDepth;
 }

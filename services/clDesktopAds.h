@@ -4,10 +4,8 @@
 // (the player's best, the newest ball, a tip) with a close button, the rewarded one after a
 // visible countdown. Consent is "not required" unless the settings ask for the consent screen,
 // whose answer is kept in the save folder.
-#include <array>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -15,7 +13,6 @@
 
 namespace engine {
 class Font;
-class Gui;
 class Scene;
 class TemplateReader;
 } // namespace engine
@@ -39,21 +36,6 @@ struct stHouseLooks {
     std::vector<std::string> pTips;
 
     void mRead(engine::TemplateReader& aReader);
-};
-
-// The sizes the house screens' lines are set at where the screen is too narrow for them (see
-// engine::Gui::fittingSize): measured when a line first shows, not every frame it is drawn.
-class clFittedSizes {
-public:
-    float mSize(engine::Gui& aGui, std::string_view aText, float aSize, float aWidth);
-
-private:
-    struct stEntry {
-        std::string pText;
-        float pSize = 0, pWidth = 0, pFitted = 0;
-    };
-    std::array<stEntry, 16> pEntries;
-    std::size_t pNext = 0; // the entry a new line takes
 };
 
 // The lines of the house screens, asked for each time one is shown.
@@ -116,7 +98,6 @@ private:
     float pShownTime = 0; // seconds the full-screen ad has been up
     float pUnattendedClose = 0;
     std::size_t pTip = 0; // the next tip of the banner and the interstitial
-    clFittedSizes pFits;
 };
 
 // Consent on the desktop. "not-required" (the default) answers at once; "ask" shows our consent
@@ -152,5 +133,4 @@ private:
     bool pYes = false;
     std::vector<std::function<void()>> pQueue;
     tDone pDismissed; // set while the form is up
-    clFittedSizes pFits;
 };

@@ -121,11 +121,21 @@ void Gui::face(const Rect& r, std::string_view text, bool on) {
 float Gui::fittingSize(std::string_view text, float fontSize, float width, Font* font) {
     Font* f = font ? font : defaultFont_;
     if (!f || width <= 0) return fontSize;
+    for (const Fitted& e : fitted_)
+        if (e.font == f && e.size == fontSize && e.width == width && e.text == text)
+            return e.fitted;
     measure_.clear();
     TextStyle style;
     style.size = fontSize;
     const float needed = f->layout(text, style, measure_).x;
-    return needed > width && needed > 0 ? fontSize * width / needed : fontSize;
+    Fitted& e = fitted_[nextFitted_];
+    nextFitted_ = (nextFitted_ + 1) % fitted_.size();
+    e.text.assign(text); // its room kept from the entry before
+    e.font = f;
+    e.size = fontSize;
+    e.width = width;
+    e.fitted = needed > width && needed > 0 ? fontSize * width / needed : fontSize;
+    return e.fitted;
 }
 
 bool Gui::button(const Rect& rect, std::string_view text) {

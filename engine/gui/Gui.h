@@ -3,6 +3,7 @@
 // textures over pixel rectangles, solid rectangles and labels, each at the current depth. Step 7
 // sorts the frame's draws so that a lower depth is drawn later, on top; equal depths keep the
 // order they were made in. Pixels have their origin at the bottom left.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -47,7 +48,8 @@ public:
                const Color& color = Color(1.0f), TextAnchor anchor = TextAnchor::MiddleCenter,
                Font* font = nullptr);
     // The size to set the text at so that it fits in `width`: `fontSize`, or smaller for a text
-    // too long (a screen narrower than the layout was made for). No font: `fontSize`.
+    // too long (a screen narrower than the layout was made for). No font: `fontSize`. Measured
+    // once per text, size, width and font, not every frame the text is drawn.
     float fittingSize(std::string_view text, float fontSize, float width, Font* font = nullptr);
 
     // [SECTION] Controls
@@ -119,6 +121,14 @@ private:
     Pointer pointer_;
     std::vector<ScrollView> scrollViews_;
     std::vector<GlyphQuad> measure_; // scratch for fitting a control's text
+    // Sizes found by fittingSize, the newest replacing the oldest.
+    struct Fitted {
+        std::string text;
+        const Font* font = nullptr;
+        float size = 0, width = 0, fitted = 0;
+    };
+    std::array<Fitted, 32> fitted_;
+    std::size_t nextFitted_ = 0;
 };
 
 } // namespace engine

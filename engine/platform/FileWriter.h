@@ -18,10 +18,8 @@
 // flushes may come from any thread; a save asked for at the end of the frame is made only on the
 // thread that asked, so another thread's read waits for what is queued and no more.
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 

@@ -38,11 +38,10 @@ void ParticleSystem::emit(int count) {
                           Vec3(m[3]),
                           glm::mat3_cast(t.rotation()),
                           std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)})};
+    // Draws made for another shape no longer fit: the generator goes on from where it is.
+    if (preparedCount_ > 0 && prepared_[static_cast<std::size_t>(preparedFirst_)].shape != shape)
+        preparedCount_ = 0;
     for (int i = 0; i < count; ++i) {
-        // Draws made for another shape no longer fit: the generator goes on from where it is.
-        if (preparedCount_ > 0 &&
-            prepared_[static_cast<std::size_t>(preparedFirst_)].shape != shape)
-            preparedCount_ = 0;
         if (preparedCount_ > 0) {
             spawn(emitter, prepared_[static_cast<std::size_t>(preparedFirst_)]);
             preparedFirst_ = (preparedFirst_ + 1) % static_cast<int>(prepared_.size());

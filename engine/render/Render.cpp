@@ -35,9 +35,12 @@ void Render::setDrawing(bool on) {
 }
 
 void Render::componentRemoved(Component& c) {
-    if (auto* p = dynamic_cast<ParticleSystem*>(&c)) std::erase(wantingDraws_, p);
+    if (track(particles_, c, false)) {
+        std::erase(wantingDraws_, static_cast<ParticleSystem*>(&c));
+        return;
+    }
     (void)(track(texts_, c, false) || track(sprites_, c, false) || track(meshes_, c, false) ||
-           track(particles_, c, false) || track(lights_, c, false) || track(cameras_, c, false));
+           track(lights_, c, false) || track(cameras_, c, false));
 }
 
 void Render::particleDrawsUsed(ParticleSystem& system, bool list) {
