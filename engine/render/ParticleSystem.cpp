@@ -30,26 +30,28 @@ void ParticleSystem::emit(int count) {
     if (!shown_ || count <= 0) return;
     count = std::min(count, maxParticles - static_cast<int>(particles_.size()));
     if (count <= 0) return;
-    // What the emitter's placement gives every particle of the batch, worked out once.
-    const Transform& t = transform();
-    const Vec3 scale = t.lossyScale();
-    const Mat4& m = t.localToWorld();
-    const Emitter emitter{{Vec3(m[0]), Vec3(m[1]), Vec3(m[2])},
-                          Vec3(m[3]),
-                          glm::mat3_cast(t.rotation()),
-                          std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)})};
+    const Emitter e = emitter();
     // Draws made for another shape no longer fit: the generator goes on from where it is.
     if (preparedCount_ > 0 && prepared_[static_cast<std::size_t>(preparedFirst_)].shape != shape)
         preparedCount_ = 0;
-    for (int i = 0; i < count; ++i) {
-        if (preparedCount_ > 0) {
-            spawn(emitter, prepared_[static_cast<std::size_t>(preparedFirst_)]);
-            preparedFirst_ = (preparedFirst_ + 1) % static_cast<int>(prepared_.size());
-            --preparedCount_;
-        } else {
-            spawn(emitter, draw());
-        }
+    const Layout now = layout();
+    const bool laidOut = now == laidOutWith_;
+    // The room was reserved at creation and the count keeps inside it: no allocation here.
+    const std::size_t first = particles_.size(), end = first + static_cast<std::size_t>(count);
+    particles_.resize(end);
+    Particle* out = particles_.data();
+    const int ring = static_cast<int>(prepared_.size());
+    std::size_t i = first;
+    for (; i < end && preparedCount_ > 0; ++i) {
+        const Draws& d = prepared_[static_cast<std::size_t>(preparedFirst_)];
+        if (laidOut)
+            place(e, d.start, out[i]);
+        else
+            place(e, layOut(now, d), out[i]);
+        if (++preparedFirst_ == ring) preparedFirst_ = 0;
+        --preparedCount_;
     }
+    for (; i < end; ++i) place(e, layOut(now, draw()), out[i]);
     if (preparedCount_ < static_cast<int>(prepared_.size())) {
         scene().render().particleDrawsUsed(*this, !wantsDraws_);
         wantsDraws_ = true;
@@ -109,8 +111,19 @@ ParticleSystem::Draws ParticleSystem::draw() {
 
 void ParticleSystem::prepare(int count) {
     const int size = static_cast<int>(prepared_.size());
+    const Layout now = layout();
+    if (!(now == laidOutWith_)) {
+        // The settings changed since the waiting draws were laid out: lay them out again.
+        laidOutWith_ = now;
+        for (int i = 0; i < preparedCount_; ++i) {
+            Draws& d = prepared_[static_cast<std::size_t>((preparedFirst_ + i) % size)];
+            if (d.shape == now.shape) d.start = layOut(now, d);
+        }
+    }
     for (; count > 0 && preparedCount_ < size; --count) {
-        prepared_[static_cast<std::size_t>((preparedFirst_ + preparedCount_) % size)] = draw();
+        Draws& d = prepared_[static_cast<std::size_t>((preparedFirst_ + preparedCount_) % size)];
+        d = draw();
+        d.start = layOut(now, d);
         ++preparedCount_;
     }
 }
@@ -120,51 +133,74 @@ void ParticleSystem::setShown(bool shown) {
     if (!shown) particles_.clear();
 }
 
-void ParticleSystem::spawn(const Emitter& emitter, const Draws& d) {
+ParticleSystem::Emitter ParticleSystem::emitter() const {
+    const Transform& t = transform();
+    const Vec3 scale = t.lossyScale();
+    const Mat4& m = t.localToWorld();
+    return {{Vec3(m[0]), Vec3(m[1]), Vec3(m[2])},
+            Vec3(m[3]),
+            glm::mat3_cast(t.rotation()),
+            std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)})};
+}
+
+ParticleSystem::Layout ParticleSystem::layout() const {
+    return {shape, radius,   coneAngle,  boxSize,    speed,
+            startSize, lifetime, spin, startColor, startColor2};
+}
+
+ParticleSystem::Start ParticleSystem::layOut(const Layout& l, const Draws& d) {
     // A value in [min, max] from a draw, as the generator's own range gives it.
     auto in = [](float u, float min, float max) { return min + (max - min) * u; };
     Vec3 dir(0, 1, 0), offset(0.0f);
     int n = 0;
-    switch (shape) {
+    switch (l.shape) {
     case EmitterShape::Point:
         dir = d.unit;
         break;
     case EmitterShape::Sphere:
         dir = d.unit;
-        offset = dir * radius * d.u[n++];
+        offset = dir * l.radius * d.u[n++];
         break;
     case EmitterShape::Hemisphere:
         dir = d.unit;
         dir.y = std::abs(dir.y);
-        offset = dir * radius * d.u[n++];
+        offset = dir * l.radius * d.u[n++];
         break;
     case EmitterShape::Cone: {
-        const float spread = coneAngle * kDegToRad * std::sqrt(d.u[0]);
+        const float spread = l.coneAngle * kDegToRad * std::sqrt(d.u[0]);
         const float a = in(d.u[1], 0.0f, 2 * kPi);
         dir =
             Vec3(std::sin(spread) * std::cos(a), std::cos(spread), std::sin(spread) * std::sin(a));
-        offset = Vec3(std::cos(a), 0, std::sin(a)) * radius * d.u[2];
+        offset = Vec3(std::cos(a), 0, std::sin(a)) * l.radius * d.u[2];
         n = 3;
         break;
     }
     case EmitterShape::Box:
         dir = Vec3(0, 1, 0);
         offset = Vec3(in(d.u[0], -0.5f, 0.5f), in(d.u[1], -0.5f, 0.5f), in(d.u[2], -0.5f, 0.5f)) *
-                 boxSize;
+                 l.boxSize;
         n = 3;
         break;
     }
-    Particle p;
-    p.position = emitter.origin + emitter.axes[0] * offset.x + emitter.axes[1] * offset.y +
-                 emitter.axes[2] * offset.z;
-    p.velocity = emitter.turn * (dir * in(d.u[n], speed.x, speed.y));
-    p.color = glm::mix(startColor, startColor2, d.u[n + 1]);
-    p.size = in(d.u[n + 2], startSize.x, startSize.y) * emitter.sizeScale;
+    return {offset,
+            dir * in(d.u[n], l.speed.x, l.speed.y),
+            glm::mix(l.startColor, l.startColor2, d.u[n + 1]),
+            in(d.u[n + 2], l.startSize.x, l.startSize.y),
+            std::max(0.01f, in(d.u[n + 3], l.lifetime.x, l.lifetime.y)),
+            in(d.u[n + 4], l.spin.x, l.spin.y),
+            in(d.u[n + 5], 0.0f, 360.0f)};
+}
+
+void ParticleSystem::place(const Emitter& e, const Start& s, Particle& p) {
+    p.position =
+        e.origin + e.axes[0] * s.offset.x + e.axes[1] * s.offset.y + e.axes[2] * s.offset.z;
+    p.velocity = e.turn * s.velocity;
+    p.color = s.color;
+    p.size = s.size * e.sizeScale;
     p.age = 0;
-    p.lifetime = std::max(0.01f, in(d.u[n + 3], lifetime.x, lifetime.y));
-    p.spin = in(d.u[n + 4], spin.x, spin.y);
-    p.rotation = in(d.u[n + 5], 0.0f, 360.0f);
-    particles_.push_back(p);
+    p.lifetime = s.lifetime;
+    p.spin = s.spin;
+    p.rotation = s.rotation;
 }
 
 void ParticleSystem::simulate(float dt) {

@@ -99,19 +99,41 @@ private:
         Mat3 turn;       // the world rotation: a direction's
         float sizeScale; // the largest world scale
     };
+    // The settings that turn a particle's draws into its start.
+    struct Layout {
+        EmitterShape shape;
+        float radius, coneAngle;
+        Vec3 boxSize;
+        Vec2 speed, startSize, lifetime, spin;
+        Color startColor, startColor2;
+        bool operator==(const Layout&) const = default;
+    };
+    // A particle's start in the emitter's own space: what is left to do at emit is to place it.
+    struct Start {
+        Vec3 offset;   // along the emitter's local axes
+        Vec3 velocity; // before the emitter's rotation
+        Color color;
+        float size; // before the emitter's scale
+        float lifetime, spin, rotation;
+    };
     // One particle's chance: the generator's draws in [0, 1], in the order a particle takes them,
-    // with the costly part (a direction on the sphere) already worked out. The settings are laid
-    // on at emit, so a colour or speed changed later still shows.
+    // with the costly part (a direction on the sphere) already worked out, and the start they give
+    // under the settings of `laidOutWith_`. A colour or speed changed later still shows: the draws
+    // are laid out again.
     struct Draws {
         EmitterShape shape;
         Vec3 unit;  // on the sphere, for the shapes that start from one
         float u[9]; // the rest, in draw order
+        Start start;
     };
     Draws draw();
     void prepare(int count);
     // Room for the largest burst's draws, keeping those already made in order.
     void fitPrepared();
-    void spawn(const Emitter& emitter, const Draws& d);
+    Emitter emitter() const;
+    Layout layout() const;
+    static Start layOut(const Layout& l, const Draws& d);
+    static void place(const Emitter& e, const Start& s, Particle& p);
 
     // A burst makes dozens of particles in one frame. Their draws are made ahead, a few a frame
     // while the effect waits (a ring of the largest burst's size), so the burst's frame only
@@ -121,6 +143,7 @@ private:
     int preparedFirst_ = 0;
     int preparedCount_ = 0;
     bool wantsDraws_ = false; // on the render world's list to be topped up
+    Layout laidOutWith_{};    // the settings the waiting draws' starts were laid out with
 
     std::vector<Particle> particles_;
     Random random_;

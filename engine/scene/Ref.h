@@ -5,15 +5,37 @@
 // duration of a call only.
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
 class Trackable;
 
 namespace detail {
+struct Slot {
+    Trackable* target = nullptr;
+    std::uint32_t generation = 1;
+};
+
+struct SlotTable {
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> freeSlots;
+};
+
+inline SlotTable& slotTable() {
+    static SlotTable t;
+    return t;
+}
+
 std::uint32_t acquireSlot(Trackable* target, std::uint32_t& generation);
 void releaseSlot(std::uint32_t slot);
-Trackable* resolveSlot(std::uint32_t slot, std::uint32_t generation);
+// Every handle reads through here, many times a frame: kept inline.
+inline Trackable* resolveSlot(std::uint32_t slot, std::uint32_t generation) {
+    const SlotTable& t = slotTable();
+    if (slot >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[slot];
+    return s.generation == generation ? s.target : nullptr;
+}
 } // namespace detail
 
 // Anything a Ref can point at: scene objects and components.
