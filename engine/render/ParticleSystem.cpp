@@ -140,12 +140,13 @@ ParticleSystem::Emitter ParticleSystem::emitter() const {
     return {{Vec3(m[0]), Vec3(m[1]), Vec3(m[2])},
             Vec3(m[3]),
             glm::mat3_cast(t.rotation()),
-            std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)})};
+            std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)}),
+            startColor,
+            startColor2};
 }
 
 ParticleSystem::Layout ParticleSystem::layout() const {
-    return {shape, radius,   coneAngle,  boxSize,    speed,
-            startSize, lifetime, spin, startColor, startColor2};
+    return {shape, radius, coneAngle, boxSize, speed, startSize, lifetime, spin};
 }
 
 ParticleSystem::Start ParticleSystem::layOut(const Layout& l, const Draws& d) {
@@ -184,7 +185,7 @@ ParticleSystem::Start ParticleSystem::layOut(const Layout& l, const Draws& d) {
     }
     return {offset,
             dir * in(d.u[n], l.speed.x, l.speed.y),
-            glm::mix(l.startColor, l.startColor2, d.u[n + 1]),
+            d.u[n + 1],
             in(d.u[n + 2], l.startSize.x, l.startSize.y),
             std::max(0.01f, in(d.u[n + 3], l.lifetime.x, l.lifetime.y)),
             in(d.u[n + 4], l.spin.x, l.spin.y),
@@ -195,7 +196,7 @@ void ParticleSystem::place(const Emitter& e, const Start& s, Particle& p) {
     p.position =
         e.origin + e.axes[0] * s.offset.x + e.axes[1] * s.offset.y + e.axes[2] * s.offset.z;
     p.velocity = e.turn * s.velocity;
-    p.color = s.color;
+    p.color = glm::mix(e.startColor, e.startColor2, s.colorDraw);
     p.size = s.size * e.sizeScale;
     p.age = 0;
     p.lifetime = s.lifetime;

@@ -98,28 +98,29 @@ private:
         Vec3 origin;     // the emitter in the world
         Mat3 turn;       // the world rotation: a direction's
         float sizeScale; // the largest world scale
+        // The colours now: a ball sets its own on its effect just before the burst.
+        Color startColor, startColor2;
     };
-    // The settings that turn a particle's draws into its start.
+    // The settings that turn a particle's draws into its start, but for the colours.
     struct Layout {
         EmitterShape shape;
         float radius, coneAngle;
         Vec3 boxSize;
         Vec2 speed, startSize, lifetime, spin;
-        Color startColor, startColor2;
         bool operator==(const Layout&) const = default;
     };
     // A particle's start in the emitter's own space: what is left to do at emit is to place it.
     struct Start {
         Vec3 offset;   // along the emitter's local axes
         Vec3 velocity; // before the emitter's rotation
-        Color color;
-        float size; // before the emitter's scale
+        float colorDraw; // where between the two start colours
+        float size;      // before the emitter's scale
         float lifetime, spin, rotation;
     };
     // One particle's chance: the generator's draws in [0, 1], in the order a particle takes them,
     // with the costly part (a direction on the sphere) already worked out, and the start they give
-    // under the settings of `laidOutWith_`. A colour or speed changed later still shows: the draws
-    // are laid out again.
+    // under the settings of `laidOutWith_`. A speed or size changed later still shows: the draws
+    // are laid out again. The colour is mixed at emit.
     struct Draws {
         EmitterShape shape;
         Vec3 unit;  // on the sphere, for the shapes that start from one
