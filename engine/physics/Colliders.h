@@ -12,8 +12,16 @@ struct Aabb {
     Vec3 min{0.0f}, max{0.0f};
 };
 
+class BoxCollider;
+class SphereCollider;
+
 class Collider : public Component {
 public:
+    // The shape, for the contact tests, which look at every near pair each frame: a cast that
+    // costs nothing where a dynamic one would cost a search.
+    const BoxCollider* asBox() const;
+    const SphereCollider* asSphere() const;
+
     bool isTrigger() const { return trigger_; }
     void setTrigger(bool trigger) { trigger_ = trigger; }
     const Vec3& center() const { return center_; }
@@ -29,6 +37,8 @@ public:
     void readTemplate(TemplateReader& r) override;
 
 protected:
+    enum class Shape : std::uint8_t { Box, Sphere };
+    explicit Collider(Shape shape) : shape_(shape) {}
     virtual Aabb computeBounds() const = 0;
     void shapeChanged() { boundsValid_ = false; }
 
@@ -39,10 +49,12 @@ private:
     mutable Aabb bounds_;                     // the last box worked out
     mutable std::uint32_t boundsVersion_ = 0; // the transform's world version it was worked from
     mutable bool boundsValid_ = false;        // false after a change of shape
+    Shape shape_;
 };
 
 class BoxCollider : public Collider {
 public:
+    BoxCollider() : Collider(Shape::Box) {}
     const Vec3& size() const { return size_; }
     void setSize(const Vec3& s) {
         size_ = s;
@@ -61,6 +73,7 @@ private:
 
 class SphereCollider : public Collider {
 public:
+    SphereCollider() : Collider(Shape::Sphere) {}
     float radius() const { return radius_; }
     void setRadius(float r) {
         radius_ = r;
@@ -75,6 +88,13 @@ protected:
 private:
     float radius_ = 0.5f; // local radius
 };
+
+inline const BoxCollider* Collider::asBox() const {
+    return shape_ == Shape::Box ? static_cast<const BoxCollider*>(this) : nullptr;
+}
+inline const SphereCollider* Collider::asSphere() const {
+    return shape_ == Shape::Sphere ? static_cast<const SphereCollider*>(this) : nullptr;
+}
 
 // A rectangle in its object's x/y plane, for menu touch areas and the swipe carousel. Found by
 // point queries, never by trigger contacts.

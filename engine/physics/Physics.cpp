@@ -162,11 +162,11 @@ std::uint64_t idOf(const Component& c) {
 } // namespace
 
 bool Physics::overlaps(const Collider& a, const Collider& b) {
-    const auto* boxA = dynamic_cast<const BoxCollider*>(&a);
-    const auto* boxB = dynamic_cast<const BoxCollider*>(&b);
+    const BoxCollider* boxA = a.asBox();
+    const BoxCollider* boxB = b.asBox();
     if (boxA && boxB) return obbOverlap(obbOf(*boxA), obbOf(*boxB));
-    const auto* sphereA = dynamic_cast<const SphereCollider*>(&a);
-    const auto* sphereB = dynamic_cast<const SphereCollider*>(&b);
+    const SphereCollider* sphereA = a.asSphere();
+    const SphereCollider* sphereB = b.asSphere();
     if (sphereA && sphereB) {
         const Vec3 d = sphereA->worldCenter() - sphereB->worldCenter();
         const float r = sphereA->worldRadius() + sphereB->worldRadius();
@@ -265,11 +265,11 @@ void Physics::overlapSphere(const Vec3& center, float radius, LayerMask mask,
         if (!live(*c) || !(Layers::bit(c->object().layer()) & mask)) continue;
         if (!aabbOverlap(probe, c->bounds())) continue;
         bool hit = false;
-        if (auto* s = dynamic_cast<SphereCollider*>(c)) {
+        if (const SphereCollider* s = c->asSphere()) {
             const Vec3 d = s->worldCenter() - center;
             const float r = s->worldRadius() + radius;
             hit = glm::dot(d, d) <= r * r;
-        } else if (auto* b = dynamic_cast<BoxCollider*>(c)) {
+        } else if (const BoxCollider* b = c->asBox()) {
             hit = sphereObbOverlap(center, radius, obbOf(*b));
         }
         if (hit) out.push_back(c);
