@@ -3,6 +3,9 @@
 // Simulated here in scaled time (a paused game freezes its effects); the window backend draws the
 // live particles as camera-facing quads.
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -25,6 +28,28 @@ struct Particle {
     float spin; // degrees a second
     float rotation;
 };
+
+// Makes room for particles without clearing it: a burst writes every particle it makes whole.
+template <class T>
+struct UnclearedAllocator : std::allocator<T> {
+    using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = UnclearedAllocator<U>;
+    };
+    UnclearedAllocator() = default;
+    template <class U>
+    UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+using Particles = std::vector<Particle, UnclearedAllocator<Particle>>;
 
 struct ParticleBurst {
     float time = 0; // seconds into the cycle
@@ -68,7 +93,7 @@ public:
     // Playing, or particles still alive.
     bool isAlive() const { return playing_ || !particles_.empty(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    const Particles& particles() const { return particles_; }
     float time() const { return time_; }
 
     // Off where nothing is drawn (a simulation): the clock and the bursts' timing run on, but no
@@ -146,7 +171,7 @@ private:
     bool wantsDraws_ = false; // on the render world's list to be topped up
     Layout laidOutWith_{};    // the settings the waiting draws' starts were laid out with
 
-    std::vector<Particle> particles_;
+    Particles particles_;
     Random random_;
     bool playing_ = false;
     bool shown_ = true;
