@@ -58,8 +58,9 @@ TEST_F(ProfileTest, KillingTheGameMidSaveLeavesOneWholeProfile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(ready[0]);
-            // Bounded, so that a parent that fails early leaves nothing running.
-            const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            // Bounded, so that a parent that fails early leaves nothing running. The bound counts
+            // from the first save's report: on a busy disk that save alone can take seconds.
+            auto stop = std::chrono::steady_clock::time_point::max();
             for (std::int32_t i = first; std::chrono::steady_clock::now() < stop; ++i) {
                 fillFrom(m.pData, i);
                 m.mSaveData();
@@ -68,6 +69,7 @@ TEST_F(ProfileTest, KillingTheGameMidSaveLeavesOneWholeProfile) {
                     const bool saved = !m.pSaveFailureUntold;
                     const char answer = saved ? 'S' : 'F';
                     if (::write(ready[1], &answer, 1) != 1 || !saved) ::_exit(1);
+                    stop = std::chrono::steady_clock::now() + std::chrono::seconds(10);
                 }
             }
             ::_exit(0);
