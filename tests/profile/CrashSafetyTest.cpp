@@ -48,6 +48,9 @@ TEST_F(ProfileTest, KillingTheGameMidSaveLeavesOneWholeProfile) {
     std::int32_t last = 1;
     fillFrom(m.pData, last);
     m.mSaveData();
+    // On disk before the first child starts: left to this process's writer, the rename of this
+    // older record could land after the child's newer one.
+    engine::FileWriter::shared().finish();
 
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
