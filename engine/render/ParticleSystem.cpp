@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
@@ -137,9 +141,10 @@ ParticleSystem::Emitter ParticleSystem::emitter() const {
     const Transform& t = transform();
     const Vec3 scale = t.lossyScale();
     const Mat4& m = t.localToWorld();
-    return {{Vec3(m[0]), Vec3(m[1]), Vec3(m[2])},
-            Vec3(m[3]),
-            glm::mat3_cast(t.rotation()),
+    const Mat3 turn = glm::mat3_cast(t.rotation());
+    return {{Vec4(Vec3(m[0]), 0), Vec4(Vec3(m[1]), 0), Vec4(Vec3(m[2]), 0)},
+            Vec4(Vec3(m[3]), 0),
+            {Vec4(turn[0], 0), Vec4(turn[1], 0), Vec4(turn[2], 0)},
             std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)}),
             startColor,
             startColor2};
@@ -192,11 +197,36 @@ ParticleSystem::Start ParticleSystem::layOut(const Layout& l, const Draws& d) {
             in(d.u[n + 5], 0.0f, 360.0f)};
 }
 
+// The products and sums are those of glm's matrix times vector and glm::mix, in the same order,
+// lane by lane: both ways give the same bits.
 void ParticleSystem::place(const Emitter& e, const Start& s, Particle& p) {
+#if defined(__SSE__)
+    auto lanes = [](const Vec4& v) { return _mm_loadu_ps(&v.x); };
+    auto times = [](const Vec4& v, float f) {
+        return _mm_mul_ps(_mm_loadu_ps(&v.x), _mm_set1_ps(f));
+    };
+    const __m128 position =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(lanes(e.origin), times(e.axes[0], s.offset.x)),
+                              times(e.axes[1], s.offset.y)),
+                   times(e.axes[2], s.offset.z));
+    const __m128 velocity =
+        _mm_add_ps(_mm_add_ps(times(e.turn[0], s.velocity.x), times(e.turn[1], s.velocity.y)),
+                   times(e.turn[2], s.velocity.z));
+    const __m128 color =
+        _mm_add_ps(times(e.startColor, 1.0f - s.colorDraw), times(e.startColor2, s.colorDraw));
+    // Four lanes stored where three belong: each store's extra lane is written again by the next.
+    static_assert(offsetof(Particle, velocity) == offsetof(Particle, position) + sizeof(Vec3) &&
+                  offsetof(Particle, color) == offsetof(Particle, velocity) + sizeof(Vec3));
+    _mm_storeu_ps(&p.position.x, position);
+    _mm_storeu_ps(&p.velocity.x, velocity);
+    _mm_storeu_ps(&p.color.x, color);
+#else
     p.position =
-        e.origin + e.axes[0] * s.offset.x + e.axes[1] * s.offset.y + e.axes[2] * s.offset.z;
-    p.velocity = e.turn * s.velocity;
+        Vec3(e.origin + e.axes[0] * s.offset.x + e.axes[1] * s.offset.y + e.axes[2] * s.offset.z);
+    p.velocity =
+        Vec3(e.turn[0] * s.velocity.x + e.turn[1] * s.velocity.y + e.turn[2] * s.velocity.z);
     p.color = glm::mix(e.startColor, e.startColor2, s.colorDraw);
+#endif
     p.size = s.size * e.sizeScale;
     p.age = 0;
     p.lifetime = s.lifetime;

@@ -117,11 +117,12 @@ public:
     void onFrame() override;
 
 private:
-    // The emitter's world placement, the same for every particle of one emit.
+    // The emitter's world placement, the same for every particle of one emit. The vectors are
+    // four wide (the fourth lane unused) so that a particle is placed four lanes at a time.
     struct Emitter {
-        Vec3 axes[3];    // the local axes in the world, scaled: an offset's placement
-        Vec3 origin;     // the emitter in the world
-        Mat3 turn;       // the world rotation: a direction's
+        Vec4 axes[3];    // the local axes in the world, scaled: an offset's placement
+        Vec4 origin;     // the emitter in the world
+        Vec4 turn[3];    // the world rotation's columns: a direction's
         float sizeScale; // the largest world scale
         // The colours now: a ball sets its own on its effect just before the burst.
         Color startColor, startColor2;
@@ -136,8 +137,8 @@ private:
     };
     // A particle's start in the emitter's own space: what is left to do at emit is to place it.
     struct Start {
-        Vec3 offset;   // along the emitter's local axes
-        Vec3 velocity; // before the emitter's rotation
+        Vec3 offset;     // along the emitter's local axes
+        Vec3 velocity;   // before the emitter's rotation
         float colorDraw; // where between the two start colours
         float size;      // before the emitter's scale
         float lifetime, spin, rotation;

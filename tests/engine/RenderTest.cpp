@@ -148,8 +148,12 @@ TEST(Particles, DrawsMadeAheadGiveTheParticlesOfDrawingAtEmit) {
                 EXPECT_EQ(a.rotation, b.rotation) << k;
             }
         };
-        // A colour set after the draws were made (a ball's own burst) is the one they take.
-        for (ParticleSystem* ps : systems) ps->startColor = ps->startColor2 = Color(1, 0, 0, 1);
+        // A colour set after the draws were made (a ball's own burst) is the one they take, and
+        // so is a speed: the waiting draws are laid out again.
+        for (ParticleSystem* ps : systems) {
+            ps->startColor = ps->startColor2 = Color(1, 0, 0, 1);
+            ps->speed = {5, 9};
+        }
         ahead.emit(12);
         atEmit.emit(12);
         expectSame();
@@ -165,6 +169,41 @@ TEST(Particles, DrawsMadeAheadGiveTheParticlesOfDrawingAtEmit) {
         atEmit.emit(16);
         expectSame();
         EXPECT_EQ(atEmit.particles().front().color, Color(1, 0, 0, 1));
+    }
+}
+
+// A turned, scaled and moved emitter: each particle starts inside its scaled sphere, flies
+// straight out from its centre at a speed of the range, and takes a colour between the two.
+TEST(Particles, ParticlesStartWhereTheEmittersPlacementPutsThem) {
+    Harness h;
+    SceneObject& o = h.scene().createObject("Emitter");
+    o.transform().setPosition({1, 2, 3});
+    o.transform().setEulerAngles({10, 40, 25});
+    o.transform().setLocalScale(Vec3(2));
+    auto& ps = o.addComponent<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.shape = EmitterShape::Sphere;
+    ps.radius = 0.5f;
+    ps.speed = {3, 4};
+    ps.startColor = Color(1, 0, 0, 1);
+    ps.startColor2 = Color(0, 0, 1, 1);
+    ps.bursts = {{0, 24}};
+    ps.play();
+    ps.stop();
+    ps.emit(24);
+    ASSERT_EQ(ps.particleCount(), 24);
+    for (const Particle& p : ps.particles()) {
+        const Vec3 out = p.position - Vec3(1, 2, 3);
+        const float speed = glm::length(p.velocity);
+        EXPECT_LE(glm::length(out), 2 * 0.5f + 1e-5f);
+        EXPECT_GE(speed, 3 - 1e-4f);
+        EXPECT_LE(speed, 4 + 1e-4f);
+        if (glm::length(out) > 1e-3f) {
+            EXPECT_NEAR(glm::dot(glm::normalize(out), p.velocity / speed), 1, 1e-4f);
+        }
+        EXPECT_NEAR(p.color.r + p.color.b, 1, 1e-6f);
+        EXPECT_EQ(p.color.g, 0);
+        EXPECT_EQ(p.color.a, 1);
     }
 }
 
