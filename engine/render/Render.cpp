@@ -6,27 +6,12 @@
 
 namespace engine {
 
-namespace {
-template <class T>
-bool track(std::vector<T*>& list, Component& c, bool add) {
-    auto* t = dynamic_cast<T*>(&c);
-    if (!t) return false;
-    if (add)
-        list.push_back(t);
-    else
-        std::erase(list, t);
-    return true;
-}
-} // namespace
-
-// The kinds are unrelated classes: a component is at most one of them.
 bool Render::componentAdded(Component& c) {
-    if (track(particles_, c, true)) {
-        particles_.back()->setShown(drawing_);
-        return true;
-    }
-    return track(texts_, c, true) || track(sprites_, c, true) || track(meshes_, c, true) ||
-           track(lights_, c, true) || track(cameras_, c, true);
+    auto* particles = dynamic_cast<ParticleSystem*>(&c);
+    if (!particles) return false;
+    particles_.push_back(particles);
+    particles->setShown(drawing_);
+    return true;
 }
 
 void Render::setDrawing(bool on) {
@@ -35,12 +20,9 @@ void Render::setDrawing(bool on) {
 }
 
 void Render::componentRemoved(Component& c) {
-    if (track(particles_, c, false)) {
-        std::erase(wantingDraws_, static_cast<ParticleSystem*>(&c));
-        return;
-    }
-    (void)(track(texts_, c, false) || track(sprites_, c, false) || track(meshes_, c, false) ||
-           track(lights_, c, false) || track(cameras_, c, false));
+    auto* particles = static_cast<ParticleSystem*>(&c);
+    std::erase(particles_, particles);
+    std::erase(wantingDraws_, particles);
 }
 
 void Render::particleDrawsUsed(ParticleSystem& system, bool list) {
@@ -49,13 +31,13 @@ void Render::particleDrawsUsed(ParticleSystem& system, bool list) {
 }
 
 Light* Render::sun() const {
-    for (Light* l : lights_)
+    for (Light* l : lights())
         if (!l->destroying() && l->isActiveAndEnabled()) return l;
     return nullptr;
 }
 
 void Render::activeCameras(std::vector<Camera*>& out) const {
-    for (Camera* c : cameras_)
+    for (Camera* c : cameras())
         if (!c->destroying() && c->isActiveAndEnabled()) out.push_back(c);
     // Stable on equal depths: creation order decides.
     for (std::size_t i = 1; i < out.size(); ++i)

@@ -33,6 +33,23 @@ public:
     virtual int drawCalls() const = 0;
 };
 
+// One kind of component the render world keeps, as a scene system of its own: the scene tells
+// each list of exactly the components it kept, so a removal needs no trial of every kind.
+template <class T>
+class ComponentList : public SceneSystem {
+public:
+    const std::vector<T*>& items() const { return items_; }
+    bool componentAdded(Component& c) override {
+        auto* item = dynamic_cast<T*>(&c);
+        if (item) items_.push_back(item);
+        return item != nullptr;
+    }
+    void componentRemoved(Component& c) override { std::erase(items_, static_cast<T*>(&c)); }
+
+private:
+    std::vector<T*> items_;
+};
+
 class Render : public SceneSystem {
 public:
     explicit Render(Scene& scene) : scene_(scene) { wantingDraws_.reserve(256); }
@@ -43,12 +60,16 @@ public:
     // Ambient light, added to every lit surface.
     Color ambient{0.42f, 0.42f, 0.48f, 1.0f};
 
-    const std::vector<Camera*>& cameras() const { return cameras_; }
-    const std::vector<Light*>& lights() const { return lights_; }
-    const std::vector<MeshRenderer*>& meshes() const { return meshes_; }
-    const std::vector<SpriteRenderer*>& sprites() const { return sprites_; }
-    const std::vector<TextMesh*>& texts() const { return texts_; }
+    const std::vector<Camera*>& cameras() const { return cameras_.items(); }
+    const std::vector<Light*>& lights() const { return lights_.items(); }
+    const std::vector<MeshRenderer*>& meshes() const { return meshes_.items(); }
+    const std::vector<SpriteRenderer*>& sprites() const { return sprites_.items(); }
+    const std::vector<TextMesh*>& texts() const { return texts_.items(); }
     const std::vector<ParticleSystem*>& particles() const { return particles_; }
+    // The lists of the other kinds, each a system for the scene to add after this one.
+    std::vector<SceneSystem*> lists() {
+        return {&cameras_, &lights_, &meshes_, &sprites_, &texts_};
+    }
     // The first active light: the sun. Null when there is none.
     Light* sun() const;
     // Cameras that draw this frame, lowest depth first.
@@ -71,12 +92,12 @@ private:
     Scene& scene_;
     bool drawing_ = true;
     Renderer* renderer_ = nullptr;
-    std::vector<Camera*> cameras_;
-    std::vector<Light*> lights_;
-    std::vector<MeshRenderer*> meshes_;
-    std::vector<SpriteRenderer*> sprites_;
-    std::vector<TextMesh*> texts_;
-    std::vector<ParticleSystem*> particles_;
+    ComponentList<Camera> cameras_;
+    ComponentList<Light> lights_;
+    ComponentList<MeshRenderer> meshes_;
+    ComponentList<SpriteRenderer> sprites_;
+    ComponentList<TextMesh> texts_;
+    std::vector<ParticleSystem*> particles_; // kept here: shown or not, and topped up
     std::vector<Camera*> drawOrder_; // reused every frame
     std::vector<ParticleSystem*> wantingDraws_;
     std::int64_t drawsUsedFrame_ = -1; // the last frame a burst used draws made ahead

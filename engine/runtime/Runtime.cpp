@@ -47,6 +47,7 @@ Runtime::Runtime(Backend& backend, const RuntimeOptions& options)
     audio_->setMuted(options.mute);
     scene_->addSystem(*physics_);
     scene_->addSystem(*render_);
+    for (SceneSystem* list : render_->lists()) scene_->addSystem(*list);
     scene_->addSystem(*audio_);
     scene_->addSystem(*gui_);
     scene_->attach(*physics_);
