@@ -9,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "engine/templates/Assets.h"
 #include "tests/engine/TestComponents.h"
+#include "tests/support/ScreenReadCase.h"
 
 using namespace engine;
 
@@ -327,12 +328,7 @@ TEST(Render, AHeadlessScreenReadCopiedOutLaterGivesTheBytesOfAnImmediateRead) {
     Camera& main = h.scene().createObject("Cam").addComponent<Camera>();
     main.background = Color(0.2f, 0.4f, 0.6f, 0.5f);
     h.frame();
-    struct Case {
-        const char* what;
-        RectInt region;
-        int destX, destY;
-    };
-    const Case cases[] = {
+    const ScreenReadCase cases[] = {
         {"inside", {3, 2, 5, 4}, 1, 1},
         {"across the picture's left and top", {0, 0, 5, 4}, -2, 5},
         {"wider than the picture", {0, 0, 20, 3}, 0, 2},

@@ -16,6 +16,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Material.h"
+#include "tests/support/ScreenReadCase.h"
 
 namespace {
 
@@ -593,13 +594,8 @@ TEST_P(WindowScene, AScreenReadCopiedOutLaterHasTheBytesOfTheFrameThatAskedForIt
     Camera& camera = addCamera({0, 0, -5}, kSky);
     MeshRenderer& quad =
         addMesh("quad", {0, 0, 0}, {0, 0, 0}, 1.5f, material(Shader::Unlit, kOrange));
-    struct Case {
-        const char* what;
-        RectInt region;
-        int destX, destY;
-    };
     // Pictures of 30 x 20: inside, across the picture's edges, across the view's edges.
-    const Case cases[] = {
+    const ScreenReadCase cases[] = {
         {"inside", {100, 150, 20, 10}, 5, 4},
         {"across the picture's left and top", {100, 150, 20, 10}, -3, 15},
         {"across the view's bottom left", {-10, -5, 30, 20}, 0, 0},
