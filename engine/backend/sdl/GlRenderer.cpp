@@ -125,6 +125,7 @@ bool GlRenderer::init(bool es, std::string& error) {
     batchDepths_.reserve(256);
     glyphs_.reserve(512);
     particleOrder_.reserve(1024);
+    packBuffers_.reserve(2); // the share grab's, and one to spare
     GLint samples = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetIntegerv(GL_SAMPLES, &samples);
