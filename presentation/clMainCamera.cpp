@@ -132,8 +132,12 @@ void clMainCamera::mSetGameView() {
 }
 
 void clMainCamera::onFrame() {
-    // The first frame that finds the grab's blend done takes it (uploaded at the next draw).
-    if (pBlender && pBlender->mFinished()) mTakeGrab();
+    // The grab's rows go to the blend once they are there, and the first frame that finds the
+    // blend done takes it (uploaded at the next draw).
+    if (pBlender) {
+        pBlender->mPoll();
+        if (pBlender->mFinished()) mTakeGrab();
+    }
     if (!pEnabled || clGameData::pPaused) return;
     switch (pPrgCtrl) {
     case enPrgCtrl::Move: {
@@ -165,9 +169,10 @@ void clMainCamera::onAfterRender(engine::Camera& aCamera) {
     const int side = 2 * pTextureGrabRect;
     const engine::RectInt square{scene().screenWidth() / 2 - pTextureGrabRect,
                                  scene().screenHeight() / 2 - pTextureGrabRect, side, side};
-    // The screen must be read now (the next frame draws over it); the watermark can wait.
+    // The screen must be read as it is now (the next frame draws over it), but its rows can come
+    // later, and the copy out of them and the watermark are the blender thread's.
     if (pBlender->mBusy()) mTakeGrab();
-    scene().render().readScreen(square, pBlender->mCanvas(), 0, 0);
+    scene().render().beginScreenRead(square, pBlender->mRead());
     pBlender->mStart(mWaterMarkForGrab());
     pGrabbed = true;
 }

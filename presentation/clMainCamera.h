@@ -39,8 +39,9 @@ public:
     // The next drawing of the screen is grabbed. The picture of the last grab stays until then.
     void mRequestGrabScreen();
     // A grab has been taken since the last request (before any, the picture is black). The grab's
-    // watermark is blended on a thread of its own: asking, as reading the picture, waits for a
-    // blend not yet finished (it is taken in the frame after the grab when it is done by then).
+    // rows are copied out and its watermark blended on a thread of its own: asking, as reading the
+    // picture, waits for rows and a blend not yet done (it is taken in the first frame that finds
+    // it done: headless, the frame after the grab when the thread is quick enough).
     bool mHasGrab() const;
     // Lays the watermark over the top rows of the background, colour only (the background keeps its
     // alpha), and uploads it; returns background. At once, on the caller's thread: the grab's own
@@ -57,7 +58,7 @@ public:
 
     enPrgCtrl mPrgCtrl() const { return pPrgCtrl; }
     engine::Texture* mSharePictureGrab() const;
-    // The grab's watermark is being blended; asks without waiting.
+    // The grab's rows or watermark are still on their way; asks without waiting.
     bool mGrabBlending() const { return pBlender && pBlender->mBusy(); }
     // For tests: the blender of the grab.
     clWatermarkBlender* mBlender() const { return pBlender.get(); }

@@ -34,6 +34,8 @@ clWatermarkBlender::~clWatermarkBlender() {
 
 void clWatermarkBlender::mStart(const engine::Texture* aWatermark) {
     stJob job;
+    job.pRead = &pRead;
+    job.pCanvas = &pCanvas;
     std::vector<std::uint8_t>& back = pCanvas.mutableBytes();
     job.pBack = back.data();
     job.pBackWidth = pCanvas.width();
@@ -44,15 +46,26 @@ void clWatermarkBlender::mStart(const engine::Texture* aWatermark) {
         job.pMarkWidth = aWatermark->width();
         job.pMarkHeight = aWatermark->height();
     }
+    pStarted = job;
     pBusy = true;
-    if (!job.pMark || !pThread.joinable()) {
-        if (job.pMark)
-            mBlend(job.pBack, job.pBackWidth, job.pBackHeight, job.pMark, job.pMarkWidth,
-                   job.pMarkHeight);
+    pFinished.store(false, std::memory_order_relaxed);
+    pAwaitingRows = !pRead.poll();
+    if (!pAwaitingRows) mDispatch();
+}
+
+void clWatermarkBlender::mPoll() {
+    if (!pAwaitingRows || !pRead.poll()) return;
+    pAwaitingRows = false;
+    mDispatch();
+}
+
+void clWatermarkBlender::mDispatch() {
+    const stJob job = pStarted;
+    if ((!job.pMark && !pRead.ready()) || !pThread.joinable()) {
+        mWork(job);
         pFinished.store(true, std::memory_order_release);
         return;
     }
-    pFinished.store(false, std::memory_order_relaxed);
     {
         const std::lock_guard<std::mutex> lock(pMutex);
         pJob = job;
@@ -61,8 +74,21 @@ void clWatermarkBlender::mStart(const engine::Texture* aWatermark) {
     pWake.notify_one();
 }
 
+void clWatermarkBlender::mWork(const stJob& aJob) {
+    // The rows first (as the frame read them), then the mark over them.
+    if (aJob.pRead) aJob.pRead->copyInto(*aJob.pCanvas, 0, 0);
+    if (aJob.pMark)
+        mBlend(aJob.pBack, aJob.pBackWidth, aJob.pBackHeight, aJob.pMark, aJob.pMarkWidth,
+               aJob.pMarkHeight);
+}
+
 void clWatermarkBlender::mTakeInto(engine::Texture& aPicture) {
     if (!pBusy) return;
+    if (pAwaitingRows) {
+        pRead.wait();
+        pAwaitingRows = false;
+        mDispatch();
+    }
     if (!pFinished.load(std::memory_order_acquire)) {
         std::unique_lock<std::mutex> lock(pMutex);
         if (pHeld) {
@@ -72,6 +98,7 @@ void clWatermarkBlender::mTakeInto(engine::Texture& aPicture) {
         pDone.wait(lock, [this] { return pFinished.load(std::memory_order_acquire); });
     }
     pBusy = false;
+    pRead.release();
     // The same size: the canvas takes the old picture's bytes, to be read over by the next grab.
     aPicture.mutableBytes().swap(pCanvas.mutableBytes());
     aPicture.apply();
@@ -94,8 +121,7 @@ void clWatermarkBlender::mRun() {
         const stJob job = std::exchange(pJob, stJob{});
         pHasJob = false;
         lock.unlock();
-        mBlend(job.pBack, job.pBackWidth, job.pBackHeight, job.pMark, job.pMarkWidth,
-               job.pMarkHeight);
+        mWork(job);
         lock.lock();
         pFinished.store(true, std::memory_order_release);
         pDone.notify_all();

@@ -1,14 +1,17 @@
 #pragma once
-// Lays the watermark over a share grab on a thread of its own, so that the frame that grabs only
-// copies the screen. One grab at a time: it is read into the blender's canvas, blended there while
-// the game goes on, and swapped into the share picture on the main thread once finished. Where no
-// thread can be had (a browser build without threads) the blend is done at once, in the frame.
+// Makes the share picture of a grab on a thread of its own, so that the frame that grabs only asks
+// for the screen's pixels. One grab at a time: the frame begins a read of the screen (mRead); once
+// its rows are there (at once headless, a frame or so later from a graphics card) the thread copies
+// them into the blender's canvas and lays the watermark over it while the game goes on, and the
+// finished canvas is swapped into the share picture on the main thread. Where no thread can be had
+// (a browser build without threads) the copy and the blend are done in the frame the rows come.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 
+#include "engine/render/ScreenRead.h"
 #include "engine/templates/Texture.h"
 
 class clWatermarkBlender {
@@ -21,17 +24,25 @@ public:
     clWatermarkBlender(const clWatermarkBlender&) = delete;
     clWatermarkBlender& operator=(const clWatermarkBlender&) = delete;
 
-    // Where the next grab is read into; not to be touched while mBusy().
+    // Where the grab's rows are copied to and blended; not to be touched while mBusy().
     engine::Texture& mCanvas() { return pCanvas; }
-    // Blends aWatermark over the canvas (see mBlend): on the thread, or at once without one. The
-    // watermark is read on the thread and must outlive the blend; it is decoded here if it waits.
+    // The screen read of the next grab, begun by the frame that grabs (Render::beginScreenRead);
+    // not to be touched while mBusy().
+    engine::ScreenRead& mRead() { return pRead; }
+    // Copies the read's rows into the canvas (the canvas as it was when nothing could be read)
+    // and blends aWatermark over it (see mBlend): on the thread, or at once without one, as soon
+    // as the rows are there. The watermark is read on the thread and must outlive the blend; it
+    // is decoded here if it waits.
     void mStart(const engine::Texture* aWatermark);
+    // Hands a grab whose rows were still on their way on once they have come: every frame.
+    void mPoll();
     // A blend was started and its picture not yet taken.
     bool mBusy() const { return pBusy; }
     // That blend is finished: taking the picture will not wait.
     bool mFinished() const { return pBusy && pFinished.load(std::memory_order_acquire); }
-    // Waits for the blend started last, then swaps its picture into aPicture (a picture of the
-    // canvas's size) and marks it for upload. Nothing when no blend is under way.
+    // Waits for the rows and the blend of the grab started last, then swaps its picture into
+    // aPicture (a picture of the canvas's size), marks it for upload and gives the read back.
+    // Nothing when no blend is under way.
     void mTakeInto(engine::Texture& aPicture);
     // For tests: a held thread starts no blend until let go. Taking the picture lets it go.
     void mHold(bool aHeld);
@@ -48,14 +59,23 @@ public:
 
 private:
     struct stJob {
+        const engine::ScreenRead* pRead = nullptr; // copied into the canvas first, when ready
+        engine::Texture* pCanvas = nullptr;
         std::uint8_t* pBack = nullptr; // the canvas's bytes
         const std::uint8_t* pMark = nullptr;
         int pBackWidth = 0, pBackHeight = 0, pMarkWidth = 0, pMarkHeight = 0;
     };
+    // Gives the job waiting in pStarted to the thread, or does it at once without one.
+    void mDispatch();
+    static void mWork(const stJob& aJob);
     void mRun();
 
     engine::Texture pCanvas;
-    bool pBusy = false;                 // main thread only: started, picture not yet taken
+    engine::ScreenRead pRead;
+    // Main thread only:
+    bool pBusy = false;                 // started, picture not yet taken
+    bool pAwaitingRows = false;         // started, the read's rows still on their way
+    stJob pStarted;                     // the job of the grab started last
     std::atomic<bool> pFinished{false}; // the thread is done with the canvas
     std::mutex pMutex;                  // guards what follows
     std::condition_variable pWake;      // a job, a let-go or the end, for the thread

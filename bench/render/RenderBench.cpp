@@ -1,7 +1,9 @@
 // How the window backend copes with a busy frame of the game's size: 300 meshes in 12 looks,
 // 60 text meshes (10 of them counting every frame), two particle effects of 100 each and a GUI
 // layer of rectangles, a picture and labels, at 768 × 1024. Reports frames a second, draw calls a
-// frame, and the time from the process start to the first frame on screen.
+// frame, and the time from the process start to the first frame on screen; and what the share
+// grab's 512 × 512 square of that frame costs the frame that reads it, read at once against asked
+// for and copied out a frame later (the CPU time of the main thread's read, and of the copy).
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null taskset -c 0,1 ./bench_render
 #include <benchmark/benchmark.h>
 
@@ -171,6 +173,55 @@ void busyFrame(benchmark::State& state) {
                             busy->runtime->render().particles()[1]->particleCount());
 }
 
+// Reads the middle 512 x 512 of the screen after the camera has drawn: at once, or asked for and
+// copied out in the next frame, on this thread (the game copies it on another).
+class Grab : public Component {
+public:
+    bool later = false;
+    double readSeconds = 0, copySeconds = 0; // this thread's CPU time, summed
+    void onFrame() override {
+        if (!read.waiting() && !read.ready()) return;
+        const double start = threadSeconds();
+        read.wait();
+        read.copyInto(into, 0, 0);
+        read.release();
+        copySeconds += threadSeconds() - start;
+    }
+    void onAfterRender(Camera&) override {
+        const RectInt square{scene().screenWidth() / 2 - 256, scene().screenHeight() / 2 - 256, 512,
+                             512};
+        const double start = threadSeconds();
+        if (later)
+            scene().render().beginScreenRead(square, read);
+        else
+            scene().render().readScreen(square, into, 0, 0);
+        readSeconds += threadSeconds() - start;
+    }
+    static double threadSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+
+private:
+    Texture into{512, 512};
+    ScreenRead read;
+};
+
+void grabFrame(benchmark::State& state, bool later) {
+    // On the camera's object: its after-render hooks run once it has drawn.
+    Grab& grab = busy->runtime->render().cameras().front()->object().addComponent<Grab>();
+    grab.later = later;
+    busy->frame(); // started
+    grab.readSeconds = grab.copySeconds = 0;
+    for (auto _ : state) busy->frame();
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = grab.readSeconds / n * 1e3;
+    state.counters["copy_ms"] = grab.copySeconds / n * 1e3;
+    busy->runtime->scene().destroy(grab);
+    busy->frame();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -201,6 +252,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BusyFrame/768x1024", busyFrame)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(3.0)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("GrabFrame/at_once", grabFrame, false)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("GrabFrame/asked_copied_next_frame", grabFrame, true)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0)
         ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -49,6 +49,12 @@ bool Render::readScreen(const RectInt& region, Texture& into, int destX, int des
     return renderer_ && renderer_->readScreen(region, into, destX, destY);
 }
 
+bool Render::beginScreenRead(const RectInt& region, ScreenRead& read) {
+    if (renderer_) return renderer_->beginScreenRead(region, read);
+    read.release();
+    return false;
+}
+
 void Render::renderStep() {
     drawOrder_.clear();
     activeCameras(drawOrder_);

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/ScreenRead.h"
 #include "engine/render/VideoPlayer.h"
 #include "engine/scene/Scene.h"
 
@@ -29,6 +30,18 @@ public:
     // Copies a rectangle of what has been drawn so far (pixels from the bottom left) into the
     // texture at (destX, destY). False when nothing can be read.
     virtual bool readScreen(const RectInt& region, Texture& into, int destX, int destY) = 0;
+    // Asks for the same rectangle without waiting for it: the pixels are taken as drawn so far,
+    // their rows come later (see ScreenRead). What `read` held before is released first. False,
+    // the read empty, when nothing can be read.
+    virtual bool beginScreenRead(const RectInt& region, ScreenRead& read) = 0;
+    // Through ScreenRead, for the reads this renderer left waiting: gives the read its rows if
+    // they have arrived, or, with `wait`, once they have.
+    virtual void pollScreenRead(ScreenRead& read, bool wait) {
+        (void)read;
+        (void)wait;
+    }
+    // Through ScreenRead: the read is done with what this renderer holds for it.
+    virtual void releaseScreenRead(ScreenRead& read) { (void)read; }
     // Draw calls made in the last complete frame.
     virtual int drawCalls() const = 0;
 };
@@ -77,6 +90,9 @@ public:
 
     // Reads a rectangle of the screen drawn so far; see Renderer::readScreen.
     bool readScreen(const RectInt& region, Texture& into, int destX, int destY);
+    // Asks for a rectangle of the screen drawn so far, to be copied out later; see
+    // Renderer::beginScreenRead.
+    bool beginScreenRead(const RectInt& region, ScreenRead& read);
 
     bool componentAdded(Component& c) override;
     void componentRemoved(Component& c) override;

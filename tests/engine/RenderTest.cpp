@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "engine/backend/headless/Harness.h"
 #include "engine/base/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "engine/templates/Assets.h"
 #include "tests/engine/TestComponents.h"
+#include "tests/support/ScreenReadCase.h"
 
 using namespace engine;
 
@@ -356,6 +358,47 @@ TEST(Render, HeadlessReadsTheClearColourAndFillsTargetTextures) {
     std::vector<Camera*> order;
     h.scene().render().activeCameras(order);
     EXPECT_EQ(order.front(), &share) << "lower depths draw first";
+}
+
+// A read begun for later gives the bytes readScreen gives at once, whatever the screen is cleared
+// to after it, and may be copied out on another thread.
+TEST(Render, AHeadlessScreenReadCopiedOutLaterGivesTheBytesOfAnImmediateRead) {
+    Harness h;
+    Camera& main = h.scene().createObject("Cam").addComponent<Camera>();
+    main.background = Color(0.2f, 0.4f, 0.6f, 0.5f);
+    h.frame();
+    const ScreenReadCase cases[] = {
+        {"inside", {3, 2, 5, 4}, 1, 1},
+        {"across the picture's left and top", {0, 0, 5, 4}, -2, 5},
+        {"wider than the picture", {0, 0, 20, 3}, 0, 2},
+        {"beside the picture", {0, 0, 4, 4}, 9, 0},
+        {"of nothing", {0, 0, 0, 4}, 0, 0},
+    };
+    constexpr std::size_t kCases = std::size(cases);
+    Texture now[kCases];
+    ScreenRead reads[kCases];
+    for (std::size_t i = 0; i < kCases; ++i) {
+        now[i] = Texture(8, 8, Color(1, 1, 1, 1));
+        ASSERT_TRUE(
+            h.scene().render().readScreen(cases[i].region, now[i], cases[i].destX, cases[i].destY));
+        ASSERT_TRUE(h.scene().render().beginScreenRead(cases[i].region, reads[i]));
+    }
+    main.background = Color(1, 0, 0, 1);
+    h.frame();
+    std::thread([&] {
+        for (std::size_t i = 0; i < kCases; ++i) {
+            SCOPED_TRACE(cases[i].what);
+            ASSERT_TRUE(reads[i].ready());
+            Texture later(8, 8, Color(1, 1, 1, 1));
+            ASSERT_TRUE(reads[i].copyInto(later, cases[i].destX, cases[i].destY));
+            EXPECT_EQ(later.bytes(), now[i].bytes());
+        }
+    }).join();
+    EXPECT_NEAR(now[0].pixel(1, 1).a, 0.5f, 0.01f) << "the screen's own alpha";
+    reads[0].release();
+    Texture untouched(8, 8, Color(1, 1, 1, 1));
+    EXPECT_FALSE(reads[0].copyInto(untouched, 0, 0));
+    EXPECT_EQ(untouched.pixel(0, 0), Color(1, 1, 1, 1));
 }
 
 TEST(Meshes, EveryPrimitiveIsClosedAndFacesOutward) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -10,8 +11,10 @@
 #include "core/clGameData.h"
 #include "core/clGameRefs.h"
 #include "engine/backend/headless/Harness.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Render.h"
 #include "engine/templates/Texture.h"
 #include "presentation/clAutoDestructParticleSystem.h"
 #include "presentation/clEffectPool.h"
@@ -233,6 +236,8 @@ TEST(MainCamera, TheGrabsWatermarkIsBlendedAfterItsFrameIntoTheSameBytes) {
     cam.mRequestGrabScreen();
     cams.harness.frame();
     EXPECT_TRUE(cam.mGrabBlending()) << "the grab is read, its blend not done";
+    EXPECT_EQ(blender.mCanvas().pixel(5, 5), engine::Color(0, 0, 0, 1))
+        << "the frame of the grab filled the canvas itself";
     cams.harness.runFrames(3);
     EXPECT_TRUE(cam.mGrabBlending()) << "a frame takes a finished blend only";
     EXPECT_FALSE(blender.mFinished());
@@ -263,6 +268,65 @@ TEST(MainCamera, TheGrabsWatermarkIsBlendedAfterItsFrameIntoTheSameBytes) {
     cams.harness.frame();
     EXPECT_TRUE(cam.mHasGrab());
     EXPECT_EQ(cam.mSharePictureGrab()->bytes(), expected.bytes());
+}
+
+// A headless renderer whose reads keep their rows back until let, as a graphics card does for a
+// frame or more. Rows given back are overwritten, as a reused buffer would be.
+class LateRows : public engine::HeadlessRenderer {
+public:
+    bool arrived = false;
+    int released = 0;
+    bool beginScreenRead(const engine::RectInt& aRegion, engine::ScreenRead& aRead) override {
+        engine::Texture now(aRegion.width, aRegion.height);
+        readScreen(aRegion, now, 0, 0);
+        pRows = now.bytes();
+        arrived = false;
+        aRead.setWaiting(*this, 0, 0, 0, aRegion.width, aRegion.height);
+        return true;
+    }
+    void pollScreenRead(engine::ScreenRead& aRead, bool aWait) override {
+        if (arrived || aWait)
+            aRead.setRows(pRows.data(), static_cast<std::size_t>(aRead.width()) * 4, false);
+    }
+    void releaseScreenRead(engine::ScreenRead&) override {
+        ++released;
+        std::fill(pRows.begin(), pRows.end(), std::uint8_t{0xCD});
+    }
+
+private:
+    std::vector<std::uint8_t> pRows;
+};
+
+TEST(MainCamera, AGrabsRowsThatComeFramesLaterMakeTheSamePicture) {
+    Cameras cams(768, 1024);
+    clMainCamera& cam = *cams.main;
+    engine::Render& render = cams.harness.scene().render();
+    LateRows late;
+    render.setRenderer(&late);
+    const engine::Texture expected = WatermarkedInTheFrame(cams);
+
+    // The frames go on while the rows are away; the first after they come hands them on.
+    cam.mRequestGrabScreen();
+    cams.harness.runFrames(3);
+    EXPECT_TRUE(cam.mGrabBlending());
+    EXPECT_FALSE(cam.mBlender()->mFinished()) << "blended before the rows came";
+    late.arrived = true;
+    cams.harness.frame();
+    for (int i = 0; i < 10000 && !cam.mBlender()->mFinished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    cams.harness.frame();
+    EXPECT_FALSE(cam.mGrabBlending());
+    EXPECT_EQ(late.released, 1) << "the rows are given back once the picture is taken";
+    EXPECT_EQ(cam.mSharePictureGrab()->bytes(), expected.bytes());
+
+    // Asking before they come waits for them.
+    cam.mRequestGrabScreen();
+    cams.harness.frame();
+    EXPECT_TRUE(cam.mGrabBlending());
+    EXPECT_TRUE(cam.mHasGrab());
+    EXPECT_EQ(late.released, 2);
+    EXPECT_EQ(cam.mSharePictureGrab()->bytes(), expected.bytes());
+    render.setRenderer(&cams.harness.backend().renderer());
 }
 
 // A small screen's grab is 256 pixels across, the watermark 512: it is shrunk to the grab's width

@@ -16,6 +16,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Material.h"
+#include "tests/support/ScreenReadCase.h"
 
 namespace {
 
@@ -585,6 +586,76 @@ TEST_P(WindowScene, ReadScreenSeesWhatIsDrawnSoFarAndTheCaptureTheWholeFrame) {
         << "written outside the destination";
     EXPECT_TRUE(colourNear(edge.pixel(0, 14), Color(0, 0, 0, 1)))
         << "written outside the destination";
+}
+
+// A read asked for in one frame and copied out in a later one: the bytes of a readScreen made in
+// the frame it was asked, whatever the frames after it drew.
+TEST_P(WindowScene, AScreenReadCopiedOutLaterHasTheBytesOfTheFrameThatAskedForIt) {
+    Camera& camera = addCamera({0, 0, -5}, kSky);
+    MeshRenderer& quad =
+        addMesh("quad", {0, 0, 0}, {0, 0, 0}, 1.5f, material(Shader::Unlit, kOrange));
+    // Pictures of 30 x 20: inside, across the picture's edges, across the view's edges.
+    const ScreenReadCase cases[] = {
+        {"inside", {100, 150, 20, 10}, 5, 4},
+        {"across the picture's left and top", {100, 150, 20, 10}, -3, 15},
+        {"across the view's bottom left", {-10, -5, 30, 20}, 0, 0},
+        {"across the view's top right", {225, 310, 30, 20}, 2, 1},
+    };
+    constexpr std::size_t kCases = std::size(cases);
+    Texture now[kCases], later[kCases];
+    ScreenRead reads[kCases];
+    bool begun[kCases] = {}, waitedAtFirst[kCases] = {};
+    bool asking = true;
+    Hooks& hooks = camera.object().addComponent<Hooks>();
+    hooks.afterRender = [&](Camera&) {
+        if (!asking) return;
+        for (std::size_t i = 0; i < kCases; ++i) {
+            now[i] = Texture(30, 20, Color(0, 0, 0, 1));
+            later[i] = now[i];
+            ASSERT_TRUE(runtime_->render().readScreen(cases[i].region, now[i], cases[i].destX,
+                                                      cases[i].destY));
+            begun[i] = runtime_->render().beginScreenRead(cases[i].region, reads[i]);
+            waitedAtFirst[i] = reads[i].waiting();
+        }
+    };
+    frame();
+    // The next frames draw something else where the rows were read.
+    asking = false;
+    const Color red{1, 0, 0, 1};
+    camera.background = red;
+    quad.object().setActive(false);
+    for (int f = 0; f < 3; ++f) {
+        frame();
+        for (ScreenRead& read : reads) read.poll();
+    }
+    for (std::size_t i = 0; i < kCases; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_TRUE(begun[i]);
+        EXPECT_TRUE(waitedAtFirst[i]) << "the rows came back in the frame that asked for them";
+        EXPECT_TRUE(reads[i].ready()) << "frames later, the rows are still not there";
+        reads[i].wait();
+        ASSERT_TRUE(reads[i].copyInto(later[i], cases[i].destX, cases[i].destY));
+        EXPECT_EQ(later[i].bytes(), now[i].bytes());
+        reads[i].release();
+        EXPECT_FALSE(reads[i].copyInto(later[i], 0, 0)) << "released rows are gone";
+    }
+    EXPECT_TRUE(colourNear(now[0].pixel(5, 4), kOrange)) << "the quad is in the read";
+    EXPECT_TRUE(colourNear(now[2].pixel(10, 5), kSky)) << "the sky is in the read";
+
+    // A read dropped before its rows came, its buffer used again; asking again while waiting
+    // gives the first read's buffer back first. Nothing outside the view can be read.
+    ScreenRead read;
+    ASSERT_TRUE(runtime_->render().beginScreenRead({0, 0, 8, 8}, read));
+    ASSERT_TRUE(runtime_->render().beginScreenRead({0, 0, 8, 8}, read));
+    read.release();
+    ASSERT_TRUE(runtime_->render().beginScreenRead({0, 0, 8, 8}, read));
+    read.wait();
+    Texture corner(8, 8);
+    ASSERT_TRUE(read.copyInto(corner, 0, 0));
+    EXPECT_TRUE(colourNear(corner.pixel(3, 3), red));
+    EXPECT_EQ(corner.pixel(3, 3).a, 1.0f);
+    EXPECT_FALSE(runtime_->render().beginScreenRead({kViewWidth, 0, 8, 8}, read));
+    EXPECT_EQ(read.state(), ScreenRead::State::Empty);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gl, WindowScene, ::testing::Values(Flavour::Desktop, Flavour::Gles),

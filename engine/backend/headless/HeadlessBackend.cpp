@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/gui/Gui.h"
 #include "engine/templates/Texture.h"
@@ -25,21 +24,19 @@ void HeadlessRenderer::drawGui(Gui& gui) {
 }
 
 bool HeadlessRenderer::readScreen(const RectInt& region, Texture& into, int destX, int destY) {
-    // The screen is one colour: convert it once and fill the rows that land inside the picture.
+    ScreenRead read;
+    HeadlessRenderer::beginScreenRead(region, read);
+    read.copyInto(into, destX, destY);
+    into.apply();
+    return true;
+}
+
+bool HeadlessRenderer::beginScreenRead(const RectInt& region, ScreenRead& read) {
+    // The screen is one colour: converted now, laid over the rows when they are copied out.
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); };
     const std::uint8_t pixel[4] = {byte(screenColor.r), byte(screenColor.g), byte(screenColor.b),
                                    byte(screenColor.a)};
-    const int x0 = std::max(0, destX), x1 = std::min(into.width(), destX + region.width);
-    const int y0 = std::max(0, destY), y1 = std::min(into.height(), destY + region.height);
-    if (x1 <= x0 || y1 <= y0) return true;
-    // The first row a pixel at a time, the others copied from it.
-    auto& bytes = into.mutableBytes();
-    const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
-    std::uint8_t* first = &bytes[(static_cast<std::size_t>(y0) * into.width() + x0) * 4];
-    for (std::size_t at = 0; at < rowBytes; at += 4) std::memcpy(first + at, pixel, 4);
-    for (int y = y0 + 1; y < y1; ++y)
-        std::memcpy(&bytes[(static_cast<std::size_t>(y) * into.width() + x0) * 4], first, rowBytes);
-    into.apply();
+    read.setSolid(pixel, std::max(0, region.width), std::max(0, region.height));
     return true;
 }
 

@@ -2,8 +2,9 @@
 // The backend with no window and no sound. Frames come at a fixed step; the wall clock starts at a
 // fixed moment and advances with the frame time, so a headless run repeats to the bit. Drawing is
 // counted, not done: a read of the screen answers with the clear colour of the last camera that
-// cleared it, and a camera with a target texture fills it with its clear colour. Lent a real
-// renderer (`HeadlessOptions::pictures`), it draws with that instead.
+// cleared it (a read begun for later is ready at once, its pixels filled in when copied), and a
+// camera with a target texture fills it with its clear colour. Lent a real renderer
+// (`HeadlessOptions::pictures`), it draws with that instead.
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,7 @@ public:
     void drawCamera(Camera& camera, Render& world) override;
     void drawGui(Gui& gui) override;
     bool readScreen(const RectInt& region, Texture& into, int destX, int destY) override;
+    bool beginScreenRead(const RectInt& region, ScreenRead& read) override;
     int drawCalls() const override { return 0; }
 
     Color screenColor{0, 0, 0, 1}; // what the screen was last cleared to

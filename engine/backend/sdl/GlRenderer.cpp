@@ -16,6 +16,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/base/Log.h"
 #include "engine/gui/Gui.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Material.h"
@@ -60,6 +61,14 @@ const Material& fallbackMaterial() {
 
 GlRenderer::~GlRenderer() {
     if (!ready_) return;
+    // A read that outlives the renderer has nothing left to copy.
+    for (PackBuffer& pack : packBuffers_) {
+        if (ScreenRead* read = pack.read) {
+            releaseScreenRead(*read);
+            read->setLost();
+        }
+        glDeleteBuffers(1, &pack.buffer);
+    }
     resources_.reset();
     for (const MeshProgram& p : meshPrograms_) glDeleteProgram(p.id);
     glDeleteProgram(quadProgram_.id);
@@ -116,6 +125,7 @@ bool GlRenderer::init(bool es, std::string& error) {
     batchDepths_.reserve(256);
     glyphs_.reserve(512);
     particleOrder_.reserve(1024);
+    packBuffers_.reserve(2); // the share grab's, and one to spare
     GLint samples = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetIntegerv(GL_SAMPLES, &samples);
@@ -739,14 +749,19 @@ void GlRenderer::execute(const View& view, Render* world) {
 
 // [SECTION] Reading the screen
 
-bool GlRenderer::readScreen(const RectInt& region, Texture& into, int destX, int destY) {
+bool GlRenderer::clipToView(const RectInt& region, int& x0, int& y0, int& w, int& h) const {
     if (!ready_ || region.width <= 0 || region.height <= 0) return false;
+    x0 = std::max(0, region.x);
+    y0 = std::max(0, region.y);
+    w = std::min(view_.width, region.x + region.width) - x0;
+    h = std::min(view_.height, region.y + region.height) - y0;
+    return w > 0 && h > 0;
+}
+
+bool GlRenderer::readScreen(const RectInt& region, Texture& into, int destX, int destY) {
     // Only what lies inside the game view can be read.
-    const int x0 = std::max(0, region.x), y0 = std::max(0, region.y);
-    const int x1 = std::min(view_.width, region.x + region.width),
-              y1 = std::min(view_.height, region.y + region.height);
-    if (x1 <= x0 || y1 <= y0) return false;
-    const int w = x1 - x0, h = y1 - y0;
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    if (!clipToView(region, x0, y0, w, h)) return false;
     startScreen(nullptr, false);
     readBack_.resize(static_cast<std::size_t>(w) * h * 4);
     // The window's own framebuffer: reading it resolves the multisampling as it goes.
@@ -755,22 +770,114 @@ bool GlRenderer::readScreen(const RectInt& region, Texture& into, int destX, int
     glReadPixels(view_.x + x0, view_.y + y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
     if (glGetError() != GL_NO_ERROR) return false;
 
-    // Both keep rows bottom-up; the picture is opaque whatever the blending left in alpha. A row
-    // at a time: the part of it that lands inside the picture, copied whole.
-    auto& bytes = into.mutableBytes();
-    const int dx = destX + (x0 - region.x), dy = destY + (y0 - region.y);
-    const int firstCol = std::max(0, -dx), endCol = std::min(w, into.width() - dx);
-    if (endCol > firstCol) {
-        const auto span = static_cast<std::size_t>(endCol - firstCol) * 4;
-        for (int row = std::max(0, -dy); row < h && dy + row < into.height(); ++row) {
-            std::uint8_t* to =
-                &bytes[(static_cast<std::size_t>(dy + row) * into.width() + dx + firstCol) * 4];
-            std::memcpy(to, &readBack_[(static_cast<std::size_t>(row) * w + firstCol) * 4], span);
-            for (std::size_t a = 3; a < span; a += 4) to[a] = 255;
-        }
-    }
+    // Both keep rows bottom-up; the picture is opaque whatever the blending left in alpha.
+    ScreenRead::Block block;
+    block.rows = readBack_.data();
+    block.rowBytes = static_cast<std::size_t>(w) * 4;
+    block.opaque = true;
+    block.x = destX + (x0 - region.x);
+    block.y = destY + (y0 - region.y);
+    block.width = w;
+    block.height = h;
+    ScreenRead::copyBlock(block, into.mutableBytes().data(), into.width(), into.height());
     into.apply();
     return true;
+}
+
+bool GlRenderer::beginScreenRead(const RectInt& region, ScreenRead& read) {
+    read.release();
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    if (!clipToView(region, x0, y0, w, h)) return false;
+    startScreen(nullptr, false);
+    std::size_t ticket = 0;
+    while (ticket < packBuffers_.size() && packBuffers_[ticket].read) ++ticket;
+    if (ticket == packBuffers_.size()) {
+        packBuffers_.emplace_back();
+        glGenBuffers(1, &packBuffers_.back().buffer);
+    }
+    PackBuffer& pack = packBuffers_[ticket];
+    pack.size = static_cast<GLsizeiptr>(w) * h * 4;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+#ifdef __EMSCRIPTEN__
+    pack.rows.resize(static_cast<std::size_t>(pack.size));
+    glReadPixels(view_.x + x0, view_.y + y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pack.rows.data());
+#else
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pack.buffer);
+    if (pack.capacity < pack.size) {
+        glBufferData(GL_PIXEL_PACK_BUFFER, pack.size, nullptr, GL_STREAM_READ);
+        pack.capacity = pack.size;
+    }
+    // With a pack buffer bound, the last argument is an offset into it.
+    glReadPixels(view_.x + x0, view_.y + y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+#endif
+    if (glGetError() != GL_NO_ERROR) return false;
+    pack.read = &read;
+    read.setWaiting(*this, ticket, x0 - region.x, y0 - region.y, w, h);
+#ifdef __EMSCRIPTEN__
+    read.setRows(pack.rows.data(), static_cast<std::size_t>(w) * 4, true);
+#else
+    // Sent at once, so that a later poll can see the fence pass without flushing itself.
+    pack.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+#endif
+    return true;
+}
+
+GlRenderer::PackBuffer* GlRenderer::packBufferOf(const ScreenRead& read) {
+    const std::uintptr_t ticket = read.ticket();
+    if (ticket >= packBuffers_.size() || packBuffers_[ticket].read != &read) return nullptr;
+    return &packBuffers_[ticket];
+}
+
+void GlRenderer::pollScreenRead(ScreenRead& read, bool wait) {
+    PackBuffer* pack = packBufferOf(read);
+    if (!pack) {
+        read.setLost();
+        return;
+    }
+#ifndef __EMSCRIPTEN__
+    if (pack->mapped) return;
+    if (pack->fence) {
+        if (!wait && glClientWaitSync(pack->fence, 0, 0) == GL_TIMEOUT_EXPIRED) return;
+        glDeleteSync(pack->fence);
+        pack->fence = nullptr;
+    }
+    // Mapping waits for the card when it has not written the rows yet.
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pack->buffer);
+    const void* rows = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, pack->size, GL_MAP_READ_BIT);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    if (!rows) {
+        log("ERROR: GlRenderer::pollScreenRead: the driver did not give the screen's rows back");
+        pack->read = nullptr;
+        read.setLost();
+        return;
+    }
+    pack->mapped = true;
+    read.setRows(static_cast<const std::uint8_t*>(rows), static_cast<std::size_t>(read.width()) * 4,
+                 true);
+#else
+    (void)wait;
+#endif
+}
+
+void GlRenderer::releaseScreenRead(ScreenRead& read) {
+    PackBuffer* pack = packBufferOf(read);
+    if (!pack) return;
+#ifndef __EMSCRIPTEN__
+    if (pack->mapped) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, pack->buffer);
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        pack->mapped = false;
+    }
+    if (pack->fence) {
+        glDeleteSync(pack->fence);
+        pack->fence = nullptr;
+    }
+#endif
+    pack->read = nullptr;
 }
 
 } // namespace engine::sdl

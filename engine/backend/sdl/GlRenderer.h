@@ -41,6 +41,12 @@ public:
     void drawCamera(Camera& camera, Render& world) override;
     void drawGui(Gui& gui) override;
     bool readScreen(const RectInt& region, Texture& into, int destX, int destY) override;
+    // Into a pixel pack buffer: the card copies the pixels while the frame goes on, and the rows
+    // are mapped for the CPU once a fence says they are there. The browser (WebGL2 maps no
+    // buffers for reading) reads at once instead.
+    bool beginScreenRead(const RectInt& region, ScreenRead& read) override;
+    void pollScreenRead(ScreenRead& read, bool wait) override;
+    void releaseScreenRead(ScreenRead& read) override;
     int drawCalls() const override { return lastDrawCalls_; }
 
     // The share of the view's width and height that the world is drawn at, 0.25..1.
@@ -91,6 +97,16 @@ private:
         const Texture* texture;
         std::uint32_t first, count;
     };
+    // Where a screen read's pixels wait for the CPU. Kept for the next read once released.
+    struct PackBuffer {
+        GLuint buffer = 0;
+        GLsizeiptr capacity = 0;        // bytes the buffer holds
+        GLsizeiptr size = 0;            // bytes of the read it holds
+        GLsync fence = nullptr;         // passed once the card has written them
+        bool mapped = false;            // the rows are the read's
+        ScreenRead* read = nullptr;     // the read it serves; null when free
+        std::vector<std::uint8_t> rows; // the browser's, read at once
+    };
     struct View {
         Mat4 viewProj{1.0f};
         Mat4 view{1.0f};
@@ -129,6 +145,11 @@ private:
     void ensureQuadIndices(std::size_t quads);
     void setBlend(Blend blend);
 
+    // [SECTION] Reading the screen
+    // The part of a region inside the game view: false when none of it is.
+    bool clipToView(const RectInt& region, int& x0, int& y0, int& w, int& h) const;
+    PackBuffer* packBufferOf(const ScreenRead& read);
+
     bool ready_ = false;
     bool es_ = false;
     std::unique_ptr<GlResources> resources_; // made once the context exists
@@ -165,6 +186,7 @@ private:
     std::vector<GlyphQuad> glyphs_;
     std::vector<std::pair<float, std::uint32_t>> particleOrder_;
     std::vector<std::uint8_t> readBack_;
+    std::vector<PackBuffer> packBuffers_; // one per screen read asked for at once
 };
 
 } // namespace engine::sdl

@@ -541,6 +541,9 @@ public:
     bool readScreen(const RectInt& region, Texture& into, int destX, int destY) override {
         return gl().readScreen(region, into, destX, destY);
     }
+    bool beginScreenRead(const RectInt& region, ScreenRead& read) override {
+        return gl().beginScreenRead(region, read);
+    }
     int drawCalls() const override { return window_->glRenderer().drawCalls(); }
 
 private:

@@ -35,13 +35,17 @@ TEST_F(SharePictureTest, TheResultsShowTheHitsGrabWithTheWatermarkTheFrameWouldH
     clMainCamera& camera = *clGameRefs::pMainCamera->pScript;
     clWatermarkBlender& blender = *camera.mBlender();
 
-    // The ball rolls into the traffic; the grab of the hit is held unblended, so that the canvas
-    // is the screen's square as the frame read it.
+    // The ball rolls into the traffic; the grab of the hit is held unblended, so that its rows
+    // can be copied out here as the frame read them.
     blender.mHold(true);
     for (int i = 0; i < 60 * 30 && !clGameData::pPlayer.pKilled; ++i) run(1);
     ASSERT_TRUE(clGameData::pPlayer.pKilled);
     ASSERT_TRUE(camera.mGrabBlending());
+    engine::ScreenRead& rows = blender.mRead();
+    rows.wait();
+    ASSERT_TRUE(rows.ready());
     engine::Texture expected = blender.mCanvas(); // the held thread has not touched it
+    ASSERT_TRUE(rows.copyInto(expected, 0, 0));
     const engine::Texture read = expected;
     clMainCamera::mAddWatermark(expected, runtime_->assets().texture("Textures/Watermark"));
     EXPECT_NE(expected.bytes(), read.bytes()) << "the watermark shows over the grab";
