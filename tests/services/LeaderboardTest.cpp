@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -219,6 +223,46 @@ TEST_F(LeaderboardTest, AFrameOfReportsIsOneSaveAndEachHearsItsRealAnswer) {
         }
     }
     engine::Platform::setFileChangedHook({});
+}
+
+// The board is saved from a copy taken at the end of the frame and written out on the writer's
+// thread: the file holds, byte for byte, the text of the board as it stood then, even when the
+// board has changed again before the writer got to it.
+TEST_F(LeaderboardTest, TheFileIsTheBoardAsItStoodAtTheEndOfTheFrameThatSavedIt) {
+    clLocalLeaderboard board(dir);
+    engine::FileWriter& writer = engine::FileWriter::shared();
+    // The writer is held up by an earlier save until the board has changed again.
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    engine::Platform::setFileChangedHook([&] {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return release; });
+    });
+    writer.write(dir / "earlier.dat", {1});
+    report(board, 30, 600);
+    for (const auto& [id, percent] : mAchievementProgress({1, 30, 30, 40, 3, 56}))
+        board.mReportAchievementProgress(id, percent, nullptr);
+    const std::vector<std::uint8_t> want = mWriteLeaderboard(board.mData());
+    writer.frameStart(); // the copy is taken
+    report(board, 50, 700);
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    const fs::path file = dir / cLEADERBOARD_FILE;
+    for (int i = 0; i < 2000 && !fs::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(std::string(got.begin(), got.end()), std::string(want.begin(), want.end()));
+    engine::Platform::setFileChangedHook({});
+    writer.finish();
+    std::vector<std::uint8_t> last;
+    std::string error;
+    ASSERT_TRUE(engine::Platform::readFile(file, last, error)) << error;
+    EXPECT_EQ(last, mWriteLeaderboard(board.mData())) << "and the next frame's save, the next";
 }
 
 TEST_F(LeaderboardTest, TheClientReportsOnlyWhenSignedInAndSkipsCompleteAchievements) {
