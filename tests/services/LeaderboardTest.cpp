@@ -265,6 +265,42 @@ TEST_F(LeaderboardTest, TheFileIsTheBoardAsItStoodAtTheEndOfTheFrameThatSavedIt)
     EXPECT_EQ(last, mWriteLeaderboard(board.mData())) << "and the next frame's save, the next";
 }
 
+// A game over reports every achievement at once. The client reads them again once, after the
+// last answer, and what it then holds is what the file holds.
+TEST_F(LeaderboardTest, TheClientReadsTheAchievementsOnceAfterTheLastAnswerAsTheFileHasThem) {
+    struct Counted : clLocalLeaderboard {
+        using clLocalLeaderboard::clLocalLeaderboard;
+        int loads = 0;
+        void mLoadAchievements(std::function<void(std::vector<stAchievementRecord>)> d) override {
+            ++loads;
+            clLocalLeaderboard::mLoadAchievements(std::move(d));
+        }
+    };
+    Counted* service = nullptr;
+    clGameCenter::sServiceFactory = [&] {
+        auto s = std::make_unique<Counted>(dir);
+        service = s.get();
+        return s;
+    };
+    clGameCenter& center = clGameCenter::pInstance();
+    ASSERT_EQ(service->loads, 1) << "read once at the sign-in";
+    for (const auto& [id, percent] : mAchievementProgress({2, 30, 30, 40, 2, 56}))
+        EXPECT_TRUE(center.mReportAchievementProgress(id, percent));
+    engine::FileWriter& writer = engine::FileWriter::shared();
+    for (std::int64_t f = 0; f < engine::FileWriter::kAnswerFrames; ++f) writer.frameStart();
+    EXPECT_EQ(service->loads, 2) << "one read for all the answers";
+    const clLocalLeaderboard fresh(dir);
+    ASSERT_FALSE(fresh.mData().pAchievements.empty());
+    for (const auto& [id, percent] : fresh.mData().pAchievements) {
+        const stAchievementRecord* a = center.mGetAchievement(id);
+        ASSERT_NE(a, nullptr) << id;
+        EXPECT_EQ(a->pPercent, percent) << id;
+        EXPECT_EQ(a->pCompleted, percent >= 100.0f) << id;
+    }
+    EXPECT_TRUE(center.mIsAchievementComplete("first_run"));
+    EXPECT_FALSE(center.mIsAchievementComplete("points_50"));
+}
+
 TEST_F(LeaderboardTest, TheClientReportsOnlyWhenSignedInAndSkipsCompleteAchievements) {
     struct Service : clLeaderboardService {
         bool signedIn = false;
