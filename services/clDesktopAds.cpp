@@ -173,8 +173,9 @@ engine::Rect clDesktopAds::mCloseButton() const {
 void clDesktopAds::mWarmInterstitial(engine::Gui& g) {
     // What the interstitial fits to its boxes, as it will when shown: the title, the lines as
     // they read when it was loaded, the footer and the close button. The GUI keeps the sizes.
-    const std::size_t count = pWarmLines.size() + 3;
-    const std::size_t i = pWarmNext++ % count;
+    // One pass a load: a GUI that has since let a size go measures it again at the show.
+    if (pWarmNext >= pWarmLines.size() + 3) return;
+    const std::size_t i = pWarmNext++;
     const float w = static_cast<float>(pScene.screenWidth());
     const float h = static_cast<float>(pScene.screenHeight());
     if (i == 0) {
