@@ -257,8 +257,8 @@ TEST_F(LeaderboardTest, TheFileIsTheBoardAsItStoodAtTheEndOfTheFrameThatSavedIt)
     std::ifstream in(file, std::ios::binary);
     const std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(std::string(got.begin(), got.end()), std::string(want.begin(), want.end()));
+    writer.finish(); // before the hook goes: the writer calls it
     engine::Platform::setFileChangedHook({});
-    writer.finish();
     std::vector<std::uint8_t> last;
     std::string error;
     ASSERT_TRUE(engine::Platform::readFile(file, last, error)) << error;
