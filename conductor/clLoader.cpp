@@ -8,6 +8,7 @@
 #include "core/clGameRefs.h"
 #include "core/clMonoBase.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/runtime/StateSummary.h"
 #include "engine/scene/Scene.h"
 #include "engine/templates/Templates.h"
@@ -17,6 +18,7 @@
 #include "presentation/clScreenFader.h"
 #include "profile/clProfileManager.h"
 #include "services/clAdManager.h"
+#include "services/clGameCenter.h"
 #include "services/clNewsManager.h"
 #include "services/clSettings.h"
 #include "sound/clSoundManager.h"
@@ -141,6 +143,7 @@ void clLoader::mLoad() {
     case 7:
         // The newsfeed runs only where the settings name its list's address.
         if (!clSettings::mNewsfeedListUrl().empty()) mCreateNewsManager();
+        mCreateGameCenter();
         next();
         break;
     case 8:
@@ -216,6 +219,14 @@ void clLoader::mCreateNewsManager() {
     if (engine::SceneObject* o =
             mCreateManager("Managers/NewsManager", clGameDefs::cPREFAB_MANAGER_NEWS_NAME))
         clGameRefs::pNewsManager = engine::Ref<clNewsManager>(o->getComponent<clNewsManager>());
+}
+
+void clLoader::mCreateGameCenter() {
+    // The Android build has no games service of ours: nothing asks for the client there.
+    if (!clGameCenterWrapper::cENABLED ||
+        scene().platform().kind() == engine::PlatformKind::Android)
+        return;
+    clGameCenter::pInstance();
 }
 
 void clLoader::mFireParticles() {

@@ -36,6 +36,8 @@ public:
     void mCreateMissionSystem();
     void mCreateGameManager();
     void mCreateNewsManager();
+    // The leaderboard's client signs in and reads the board here, not at the first game over.
+    void mCreateGameCenter();
     void mFireParticles();
     void mFireParticle(std::string_view aParticle);
 

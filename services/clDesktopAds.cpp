@@ -43,6 +43,32 @@ void button(engine::Gui& aGui, const engine::Rect& aRect, const std::string& aTe
     line(aGui, aRect, aText, aRect.height * 0.46f, aInk);
 }
 
+// The house screens' panel and the boxes of the interstitial's lines, in pixels of a w x h screen.
+engine::Rect panelBox(float w, float h) {
+    return {w * 0.08f, h * 0.12f, w * 0.84f, h * 0.76f};
+}
+
+engine::Rect titleBox(float w, float h) {
+    const engine::Rect panel = panelBox(w, h);
+    return {panel.x, h * 0.74f, panel.width, h * 0.1f};
+}
+
+engine::Rect lineBox(float w, float h, float y) {
+    const engine::Rect panel = panelBox(w, h);
+    return {panel.x + panel.width * 0.03f, y, panel.width * 0.94f, h * 0.07f};
+}
+
+engine::Rect footerBox(float w, float h) {
+    const engine::Rect panel = panelBox(w, h);
+    return {panel.x, h * 0.29f, panel.width, h * 0.04f};
+}
+
+engine::Rect closeBox(float w, float h) {
+    return {w * 0.25f, h * 0.17f, w * 0.5f, h * 0.085f};
+}
+
+constexpr const char* cFOOTER = "a message from the Gyrolla team";
+
 } // namespace
 
 // [SECTION] Looks
@@ -91,6 +117,12 @@ void clDesktopAds::mLoad(enAdFormat aFormat, const std::string& aUnit,
     stSlot& s = slot(aFormat);
     s.pLoaded = true;
     s.pRequest = aRequest;
+    // Its lines are measured while it waits, a line a frame, so that its first frame on the
+    // screen does not measure them all (those that changed by then are measured there).
+    if (aFormat == enAdFormat::Interstitial) {
+        pWarmLines = pContent ? pContent().pLines : std::vector<std::string>{};
+        pWarmNext = 0;
+    }
     // House ads are in the game: every load succeeds, on the next frame like a real answer.
     mQueue(aFormat, enAdEvent::Loaded,
            "{unit: " + aUnit + ", source: house, personalised: " +
@@ -134,9 +166,28 @@ void clDesktopAds::mDestroy(enAdFormat aFormat) {
 
 engine::Rect clDesktopAds::mCloseButton() const {
     if (pShowing == enShowing::None || pCountdown > 0) return {};
+    return closeBox(static_cast<float>(pScene.screenWidth()),
+                    static_cast<float>(pScene.screenHeight()));
+}
+
+void clDesktopAds::mWarmInterstitial(engine::Gui& g) {
+    // What the interstitial fits to its boxes, as it will when shown: the title, the lines as
+    // they read when it was loaded, the footer and the close button. The GUI keeps the sizes.
+    // One pass a load: a GUI that has since let a size go measures it again at the show.
+    if (pWarmNext >= pWarmLines.size() + 3) return;
+    const std::size_t i = pWarmNext++;
     const float w = static_cast<float>(pScene.screenWidth());
     const float h = static_cast<float>(pScene.screenHeight());
-    return {w * 0.25f, h * 0.17f, w * 0.5f, h * 0.085f};
+    if (i == 0) {
+        fitted(g, titleBox(w, h), pLooks.pTitle, h * 0.075f);
+    } else if (i <= pWarmLines.size()) {
+        fitted(g, lineBox(w, h, 0), pWarmLines[i - 1], h * 0.036f);
+    } else if (i == pWarmLines.size() + 1) {
+        fitted(g, footerBox(w, h), cFOOTER, h * 0.024f);
+    } else {
+        const engine::Rect close = closeBox(w, h);
+        fitted(g, close, pLooks.pCloseText, close.height * 0.46f);
+    }
 }
 
 void clDesktopAds::mClose() {
@@ -192,15 +243,17 @@ void clDesktopAds::mDraw(engine::Gui& g) {
              engine::TextAnchor::MiddleLeft);
     }
 
+    if (pShowing == enShowing::None && slot(enAdFormat::Interstitial).pLoaded) mWarmInterstitial(g);
+
     if (pShowing != enShowing::None) {
         const bool rewarded = pShowing == enShowing::Rewarded;
         g.drawRect({0, 0, w, h}, pLooks.pBackdrop);
-        const engine::Rect panel{w * 0.08f, h * 0.12f, w * 0.84f, h * 0.76f};
+        const engine::Rect panel = panelBox(w, h);
         g.drawRect({panel.x + 8, panel.y - 10, panel.width, panel.height}, {0, 0, 0, 0.4f});
         g.drawRect(panel, pLooks.pPanel);
         g.drawRect({panel.x, panel.y + panel.height - 8, panel.width, 8}, pLooks.pAccent);
-        line(g, {panel.x, h * 0.74f, panel.width, h * 0.1f},
-             rewarded ? pLooks.pRewardTitle : pLooks.pTitle, h * 0.075f, pLooks.pAccent);
+        line(g, titleBox(w, h), rewarded ? pLooks.pRewardTitle : pLooks.pTitle, h * 0.075f,
+             pLooks.pAccent);
         if (rewarded) {
             if (pCountdown > 0) {
                 line(g, {panel.x, h * 0.62f, panel.width, h * 0.06f}, pLooks.pRewardWait, h * 0.04f,
@@ -221,20 +274,15 @@ void clDesktopAds::mDraw(engine::Gui& g) {
             g.drawRect({bar.x, bar.y, bar.width * done, bar.height}, pLooks.pAccent);
         } else {
             // One size for the lines, the one the longest of them fits at.
-            auto row = [&](float y) {
-                return engine::Rect{panel.x + panel.width * 0.03f, y, panel.width * 0.94f,
-                                    h * 0.07f};
-            };
             float size = h * 0.036f;
             for (const std::string& text : pShownContent.pLines)
-                size = std::min(size, fitted(g, row(0), text, h * 0.036f));
+                size = std::min(size, fitted(g, lineBox(w, h, 0), text, h * 0.036f));
             float y = h * 0.64f;
             for (const std::string& text : pShownContent.pLines) {
-                g.label(row(y), text, size, pLooks.pText);
+                g.label(lineBox(w, h, y), text, size, pLooks.pText);
                 y -= h * 0.08f;
             }
-            line(g, {panel.x, h * 0.29f, panel.width, h * 0.04f}, "a message from the Gyrolla team",
-                 h * 0.024f, pLooks.pDim);
+            line(g, footerBox(w, h), cFOOTER, h * 0.024f, pLooks.pDim);
         }
         const engine::Rect close = mCloseButton();
         if (close.width > 0)

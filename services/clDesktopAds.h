@@ -84,6 +84,8 @@ private:
     void mQueue(enAdFormat aFormat, enAdEvent aEvent, std::string aText = {});
     bool mTapped(const engine::Rect& aRect) const;
     void mClose();
+    // Fits one of the loaded interstitial's texts (the next one each frame) before it shows.
+    void mWarmInterstitial(engine::Gui& aGui);
 
     engine::Scene& pScene;
     stHouseLooks pLooks;
@@ -97,7 +99,9 @@ private:
     float pCountdown = 0; // seconds left before the rewarded close shows
     float pShownTime = 0; // seconds the full-screen ad has been up
     float pUnattendedClose = 0;
-    std::size_t pTip = 0; // the next tip of the banner and the interstitial
+    std::size_t pTip = 0;                // the next tip of the banner and the interstitial
+    std::vector<std::string> pWarmLines; // the interstitial's lines as they read when loaded
+    std::size_t pWarmNext = 0;           // the text of theirs the next frame fits, if any
 };
 
 // Consent on the desktop. "not-required" (the default) answers at once; "ask" shows our consent

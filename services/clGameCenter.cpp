@@ -106,13 +106,17 @@ bool clGameCenter::mReportAchievementProgress(const std::string& aID, float aPro
     }
     if (mIsAchievementComplete(aID)) return true;
     // The service answers when it knows, which may be frames later: the achievements are read
-    // again once it has taken the progress.
+    // again once it has answered every report sent, and taken at least one of them. A game over
+    // reports them all together, and their answers come together too: one read covers them.
+    ++pReportsOut;
     pService->mReportAchievementProgress(aID, aProgress, [this](bool aOk) {
-        if (aOk) {
-            mLoadAchievements();
-        } else {
+        if (aOk)
+            pReloadWanted = true;
+        else
             engine::log("Failed to report progress");
-        }
+        if (--pReportsOut > 0 || !pReloadWanted) return;
+        pReloadWanted = false;
+        mLoadAchievements();
     });
     return true;
 }

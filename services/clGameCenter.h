@@ -50,6 +50,8 @@ private:
 
     std::unique_ptr<clLeaderboardService> pService;
     std::optional<std::vector<stAchievementRecord>> pAchievements;
+    int pReportsOut = 0;        // progress reports the service has not answered yet
+    bool pReloadWanted = false; // one of those answered has been taken: read them again after
     static inline std::unique_ptr<clGameCenter> instance;
 };
 

@@ -136,8 +136,8 @@ std::map<std::string, float> mAchievementProgress(const stAchievementFacts& f) {
 // [SECTION] The local service
 
 clLocalLeaderboard::clLocalLeaderboard(std::filesystem::path aSaveFolder)
-    : pFolder(std::move(aSaveFolder)) {
-    const auto path = pFolder / cLEADERBOARD_FILE;
+    : pFolder(std::move(aSaveFolder)), pBoardPath(pFolder / cLEADERBOARD_FILE) {
+    const auto& path = pBoardPath;
     if (!engine::Platform::fileExists(path)) return;
     std::vector<std::uint8_t> bytes;
     std::string error;
@@ -147,7 +147,7 @@ clLocalLeaderboard::clLocalLeaderboard(std::filesystem::path aSaveFolder)
 }
 
 clLocalLeaderboard::~clLocalLeaderboard() {
-    engine::FileWriter::shared().commit(pFolder / cLEADERBOARD_FILE);
+    engine::FileWriter::shared().commit(pBoardPath);
 }
 
 void clLocalLeaderboard::mAuthenticate(std::function<void(bool)> aDone) {
@@ -261,7 +261,9 @@ void clLocalLeaderboard::mReportAchievementProgress(const std::string& aID, floa
 
 void clLocalLeaderboard::mLoadAchievements(
     std::function<void(std::vector<stAchievementRecord>)> aDone) {
+    // From the board in memory: it is what the file holds, or will once its save lands.
     std::vector<stAchievementRecord> out;
+    out.reserve(pData.pAchievements.size());
     for (const auto& [id, percent] : pData.pAchievements)
         out.push_back({id, percent, percent >= 100.0f});
     if (aDone) aDone(std::move(out));
@@ -284,11 +286,13 @@ void clLocalLeaderboard::mSave(std::function<void(bool)> aDone) {
     if (aDone) batch->pWaiting.push_back(std::move(aDone));
     pBatch = batch;
     std::weak_ptr<clLocalLeaderboard*> self = pSelf;
-    engine::FileWriter::shared().writeAtFrameEnd(
-        pFolder / cLEADERBOARD_FILE,
-        [this, batch] {
+    // At the end of the frame the board is copied, and the writer thread turns the copy into
+    // the file's text.
+    engine::FileWriter::shared().writeSnapshotAtFrameEnd(
+        pBoardPath,
+        [this, batch]() -> engine::FileWriter::Serialize {
             batch->pProduced = true;
-            return mWriteLeaderboard(pData);
+            return [board = pData] { return mWriteLeaderboard(board); };
         },
         [self, batch](bool aOk, const std::string& aError) {
             if (!aOk) engine::logError("clLocalLeaderboard::mSaveData -> Exception: " + aError);

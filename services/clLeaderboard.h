@@ -148,6 +148,7 @@ private:
     void mDropEntry(const std::string& aProof);
 
     std::filesystem::path pFolder;
+    std::filesystem::path pBoardPath; // pFolder / cLEADERBOARD_FILE
     stLeaderboardData pData;
     bool pSignedIn = false;
     std::int32_t pNewEntry = -1;

@@ -124,6 +124,7 @@ float Gui::fittingSize(std::string_view text, float fontSize, float width, Font*
     for (const Fitted& e : fitted_)
         if (e.font == f && e.size == fontSize && e.width == width && e.text == text)
             return e.fitted;
+    ++fitsMeasured_;
     measure_.clear();
     TextStyle style;
     style.size = fontSize;

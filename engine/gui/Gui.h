@@ -51,6 +51,8 @@ public:
     // too long (a screen narrower than the layout was made for). No font: `fontSize`. Measured
     // once per text, size, width and font, not every frame the text is drawn.
     float fittingSize(std::string_view text, float fontSize, float width, Font* font = nullptr);
+    // How many of those sizes were measured rather than remembered, since the GUI was made.
+    std::uint64_t fitsMeasured() const { return fitsMeasured_; }
 
     // [SECTION] Controls
     // Drawn with the calls above and answered from this frame's pointer (the first finger, or
@@ -129,6 +131,7 @@ private:
     };
     std::array<Fitted, 32> fitted_;
     std::size_t nextFitted_ = 0;
+    std::uint64_t fitsMeasured_ = 0;
 };
 
 } // namespace engine

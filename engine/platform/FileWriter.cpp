@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <new>
@@ -34,12 +35,13 @@ std::string keyOf(const std::filesystem::path& aPath) {
 } // namespace
 
 struct FileWriter::Impl {
-    // One file's newest bytes and every save they answer for.
+    // One file's newest bytes (or the copy they are made from) and every save they answer for.
     struct Job {
         std::string key;
         std::filesystem::path path;
         Bytes bytes;
         std::vector<std::uint64_t> tickets;
+        Serialize serialize; // set: the bytes are made from it just before the write
     };
     // A save's answer, handed over in frame `due`.
     struct Answer {
@@ -54,9 +56,19 @@ struct FileWriter::Impl {
     struct Asked {
         std::string key;
         std::filesystem::path path;
-        Produce produce;
+        Produce produce;   // the bytes themselves,
+        Snapshot snapshot; // or a copy the writer makes them from
         std::vector<std::uint64_t> tickets;
         std::thread::id thread;
+
+        Job job() {
+            Job j{std::move(key), std::move(path), {}, std::move(tickets), {}};
+            if (snapshot)
+                j.serialize = snapshot();
+            else
+                j.bytes = produce();
+            return j;
+        }
     };
 
     std::mutex mutex;
@@ -91,6 +103,20 @@ struct FileWriter::Impl {
         }
     }
 
+    // Writes a job's bytes, making them first from its copy. A job is left as it was: a forked
+    // child writes again the one its parent's writer had taken.
+    static bool writeJob(const Job& aJob, std::string& aError) {
+        if (!aJob.serialize) return Platform::writeFileDirect(aJob.path, aJob.bytes, aError);
+        Bytes bytes;
+        try {
+            bytes = aJob.serialize();
+        } catch (const std::exception& e) {
+            aError = aJob.path.string() + ": its contents could not be made: " + e.what();
+            return false;
+        }
+        return Platform::writeFileDirect(aJob.path, bytes, aError);
+    }
+
     std::vector<std::uint64_t> ticket(Done aDone) {
         if (!aDone) return {};
         std::lock_guard lock(mutex);
@@ -103,7 +129,7 @@ struct FileWriter::Impl {
     void queueJob(Job aJob) {
         if (!threaded) {
             std::string error;
-            const bool ok = Platform::writeFileDirect(aJob.path, aJob.bytes, error);
+            const bool ok = writeJob(aJob, error);
             std::lock_guard lock(mutex);
             settle(aJob.tickets, ok, error);
             return;
@@ -131,7 +157,7 @@ struct FileWriter::Impl {
             writing = true;
             lock.unlock();
             std::string error;
-            const bool ok = Platform::writeFileDirect(current.path, current.bytes, error);
+            const bool ok = writeJob(current, error);
             lock.lock();
             settle(current.tickets, ok, error);
             current = Job{};
@@ -156,13 +182,15 @@ struct FileWriter::Impl {
 
     void commit(const std::string& aKey) {
         Asked a;
-        if (take(aKey, a)) queueJob({a.key, a.path, a.produce(), std::move(a.tickets)});
+        if (take(aKey, a)) queueJob(a.job());
     }
 
     void commitAll() {
         Asked a;
-        while (take({}, a)) queueJob({a.key, a.path, a.produce(), std::move(a.tickets)});
+        while (take({}, a)) queueJob(a.job());
     }
+
+    void ask(const std::filesystem::path& aPath, Produce aProduce, Snapshot aSnapshot, Done aDone);
 
     void waitUntil(const std::function<bool()>& aDone) {
         std::unique_lock lock(mutex);
@@ -247,24 +275,35 @@ FileWriter& FileWriter::shared() {
 void FileWriter::write(const std::filesystem::path& aPath, Bytes aBytes, Done aDone) {
     std::string key = keyOf(aPath);
     impl_->commit(key); // a save asked for earlier in the frame goes first
-    impl_->queueJob({std::move(key), aPath, std::move(aBytes), impl_->ticket(std::move(aDone))});
+    impl_->queueJob(
+        {std::move(key), aPath, std::move(aBytes), impl_->ticket(std::move(aDone)), {}});
 }
 
-void FileWriter::writeAtFrameEnd(const std::filesystem::path& aPath, Produce aProduce, Done aDone) {
-    std::vector<std::uint64_t> tickets = impl_->ticket(std::move(aDone));
+void FileWriter::Impl::ask(const std::filesystem::path& aPath, Produce aProduce, Snapshot aSnapshot,
+                           Done aDone) {
+    std::vector<std::uint64_t> tickets = ticket(std::move(aDone));
     const std::string key = keyOf(aPath);
-    std::lock_guard lock(impl_->askedMutex);
-    auto& asked = impl_->asked;
-    auto it = std::find_if(asked.begin(), asked.end(),
-                           [&](const Impl::Asked& a) { return a.key == key; });
+    std::lock_guard lock(askedMutex);
+    auto it =
+        std::find_if(asked.begin(), asked.end(), [&](const Asked& a) { return a.key == key; });
     if (it == asked.end()) {
-        asked.push_back(
-            {key, aPath, std::move(aProduce), std::move(tickets), std::this_thread::get_id()});
-        impl_->waitingAsks = asked.size();
+        asked.push_back({key, aPath, std::move(aProduce), std::move(aSnapshot), std::move(tickets),
+                         std::this_thread::get_id()});
+        waitingAsks = asked.size();
         return;
     }
     it->produce = std::move(aProduce);
+    it->snapshot = std::move(aSnapshot);
     it->tickets.insert(it->tickets.end(), tickets.begin(), tickets.end());
+}
+
+void FileWriter::writeAtFrameEnd(const std::filesystem::path& aPath, Produce aProduce, Done aDone) {
+    impl_->ask(aPath, std::move(aProduce), {}, std::move(aDone));
+}
+
+void FileWriter::writeSnapshotAtFrameEnd(const std::filesystem::path& aPath, Snapshot aSnapshot,
+                                         Done aDone) {
+    impl_->ask(aPath, {}, std::move(aSnapshot), std::move(aDone));
 }
 
 void FileWriter::commit(const std::filesystem::path& aPath) {

@@ -32,6 +32,11 @@ public:
     using Done = std::function<void(bool aOk, const std::string& aError)>;
     // Makes the bytes of a file from the state its owner has when asked.
     using Produce = std::function<Bytes()>;
+    // Turns a copy of that state into the file's bytes; it runs on the writer thread, so it owns
+    // everything it reads.
+    using Serialize = std::function<Bytes()>;
+    // Takes that copy, on the thread that asked for the save.
+    using Snapshot = std::function<Serialize()>;
 
     // Frames from a save to its answer: half a second at 60 frames a second, which a working disk
     // never needs, and soon enough to tell a player whose progress was not saved.
@@ -47,6 +52,11 @@ public:
     // for in the frame; the newest `produce` of a path is the one used. Its owner calls
     // commit(path) before it goes, so that `produce` never outlives it.
     void writeAtFrameEnd(const std::filesystem::path& path, Produce produce, Done done = {});
+    // The same for a store whose bytes cost more to make than its state costs to copy: at the end
+    // of the frame `snapshot` copies the state, and the writer thread makes the bytes from the
+    // copy just before it writes them. A serializer that throws is a failed save.
+    void writeSnapshotAtFrameEnd(const std::filesystem::path& path, Snapshot snapshot,
+                                 Done done = {});
     // Makes the bytes of a save asked for with writeAtFrameEnd now and queues them.
     void commit(const std::filesystem::path& path);
     // Waits until the queued writes of `path` (committed first) are on disk or have failed.

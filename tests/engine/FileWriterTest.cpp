@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +144,45 @@ TEST_F(FileWriterTest, AnotherThreadsReadLeavesTheGamesSaveToTheGame) {
     writer.frameStart();
     EXPECT_EQ(madeOn, std::this_thread::get_id());
     EXPECT_EQ(contents(path), Bytes{4});
+}
+
+// A store saved from a copy: the copy is taken at the end of the frame on the game's thread, the
+// bytes are made from it on the writer's (never from the state as it is by then), and bytes that
+// cannot be made are a failed save with its reason, not a crash.
+TEST_F(FileWriterTest, ASnapshotIsTakenAtTheFrameEndAndMadeIntoBytesOnTheWriter) {
+    const auto path = h.saveFolder() / "board.dat";
+    std::uint8_t state = 1;
+    std::thread::id copiedOn, madeOn;
+    Answer saved, broken;
+    writer.writeSnapshotAtFrameEnd(
+        path,
+        [&]() -> FileWriter::Serialize {
+            copiedOn = std::this_thread::get_id();
+            return [&madeOn, copy = state] {
+                madeOn = std::this_thread::get_id();
+                return Bytes{copy, copy};
+            };
+        },
+        saved.done());
+    state = 2; // still this frame: the copy is taken at its end
+    writer.frameStart();
+    EXPECT_EQ(copiedOn, std::this_thread::get_id());
+    state = 3;
+    EXPECT_EQ(contents(path), (Bytes{2, 2}));
+    EXPECT_NE(madeOn, std::this_thread::get_id()) << "the bytes are made off the game's thread";
+
+    writer.writeSnapshotAtFrameEnd(
+        path,
+        []() -> FileWriter::Serialize {
+            return []() -> Bytes { throw std::runtime_error("a name that is not text"); };
+        },
+        broken.done());
+    writer.frameStart();
+    frames(FileWriter::kAnswerFrames);
+    EXPECT_EQ(saved.ok, true);
+    EXPECT_EQ(broken.ok, false);
+    EXPECT_NE(broken.error.find("a name that is not text"), std::string::npos) << broken.error;
+    EXPECT_EQ(contents(path), (Bytes{2, 2})) << "a save that failed leaves the file as it was";
 }
 
 // The game quitting at once after its saves: the platform's end writes them all.

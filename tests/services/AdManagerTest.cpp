@@ -355,4 +355,55 @@ TEST(HouseAds, EveryLineFitsItsBoxOnWideAndTallScreens) {
     }
 }
 
+// A loaded interstitial measures its texts while it waits, one a frame, for the GUI to keep: its
+// first frame on the screen measures none of them, and draws just what it draws unwarmed.
+TEST(HouseAds, AWaitingInterstitialMeasuresItsLinesBeforeItShowsAndDrawsTheSame) {
+    const auto content = [] {
+        return stHouseContent{{"YOUR BEST: 48", "Can you beat it next run?",
+                               "56 balls wait in the shop", "100 gems unlock one of them"}};
+    };
+    struct stDrawn {
+        std::string text;
+        engine::Rect rect;
+        float size;
+    };
+    auto firstShownFrame = [&](bool aWarm, std::uint64_t& aMeasuredThere) {
+        engine::HarnessOptions o;
+        o.width = 390;
+        o.height = 844;
+        engine::Harness harness(o);
+        engine::LogCapture::instance().setEcho(false);
+        clDesktopAds ads(harness.scene(), stHouseLooks{}, content);
+        engine::Gui& gui = harness.runtime().gui();
+        ads.mLoad(enAdFormat::Interstitial, "interstitial", {});
+        for (int i = 0; aWarm && i < 8; ++i) {
+            harness.frame();
+            ads.mDraw(gui);
+        }
+        ads.mShow(enAdFormat::Interstitial);
+        harness.frame();
+        const std::uint64_t before = gui.fitsMeasured();
+        ads.mDraw(gui);
+        aMeasuredThere = gui.fitsMeasured() - before;
+        std::vector<stDrawn> drawn;
+        for (const engine::GuiDraw& d : gui.draws())
+            if (d.kind == engine::GuiDrawKind::Label)
+                drawn.push_back({std::string(gui.text(d)), d.rect, d.fontSize});
+        return drawn;
+    };
+    std::uint64_t coldMeasures = 0, warmMeasures = 0;
+    const std::vector<stDrawn> cold = firstShownFrame(false, coldMeasures);
+    const std::vector<stDrawn> warm = firstShownFrame(true, warmMeasures);
+    EXPECT_GT(coldMeasures, 0u);
+    EXPECT_EQ(warmMeasures, 0u) << "every text was measured while the ad waited";
+    ASSERT_EQ(warm.size(), cold.size());
+    for (std::size_t i = 0; i < cold.size(); ++i) {
+        EXPECT_EQ(warm[i].text, cold[i].text);
+        EXPECT_EQ(warm[i].size, cold[i].size) << cold[i].text;
+        EXPECT_EQ(warm[i].rect.x, cold[i].rect.x) << cold[i].text;
+        EXPECT_EQ(warm[i].rect.y, cold[i].rect.y) << cold[i].text;
+        EXPECT_EQ(warm[i].rect.width, cold[i].rect.width) << cold[i].text;
+    }
+}
+
 } // namespace

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -219,6 +223,82 @@ TEST_F(LeaderboardTest, AFrameOfReportsIsOneSaveAndEachHearsItsRealAnswer) {
         }
     }
     engine::Platform::setFileChangedHook({});
+}
+
+// The board is saved from a copy taken at the end of the frame and written out on the writer's
+// thread: the file holds, byte for byte, the text of the board as it stood then, even when the
+// board has changed again before the writer got to it.
+TEST_F(LeaderboardTest, TheFileIsTheBoardAsItStoodAtTheEndOfTheFrameThatSavedIt) {
+    clLocalLeaderboard board(dir);
+    engine::FileWriter& writer = engine::FileWriter::shared();
+    // The writer is held up by an earlier save until the board has changed again.
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    engine::Platform::setFileChangedHook([&] {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return release; });
+    });
+    writer.write(dir / "earlier.dat", {1});
+    report(board, 30, 600);
+    for (const auto& [id, percent] : mAchievementProgress({1, 30, 30, 40, 3, 56}))
+        board.mReportAchievementProgress(id, percent, nullptr);
+    const std::vector<std::uint8_t> want = mWriteLeaderboard(board.mData());
+    writer.frameStart(); // the copy is taken
+    report(board, 50, 700);
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    const fs::path file = dir / cLEADERBOARD_FILE;
+    for (int i = 0; i < 2000 && !fs::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(std::string(got.begin(), got.end()), std::string(want.begin(), want.end()));
+    writer.finish(); // before the hook goes: the writer calls it
+    engine::Platform::setFileChangedHook({});
+    std::vector<std::uint8_t> last;
+    std::string error;
+    ASSERT_TRUE(engine::Platform::readFile(file, last, error)) << error;
+    EXPECT_EQ(last, mWriteLeaderboard(board.mData())) << "and the next frame's save, the next";
+}
+
+// A game over reports every achievement at once. The client reads them again once, after the
+// last answer, and what it then holds is what the file holds.
+TEST_F(LeaderboardTest, TheClientReadsTheAchievementsOnceAfterTheLastAnswerAsTheFileHasThem) {
+    struct Counted : clLocalLeaderboard {
+        using clLocalLeaderboard::clLocalLeaderboard;
+        int loads = 0;
+        void mLoadAchievements(std::function<void(std::vector<stAchievementRecord>)> d) override {
+            ++loads;
+            clLocalLeaderboard::mLoadAchievements(std::move(d));
+        }
+    };
+    Counted* service = nullptr;
+    clGameCenter::sServiceFactory = [&] {
+        auto s = std::make_unique<Counted>(dir);
+        service = s.get();
+        return s;
+    };
+    clGameCenter& center = clGameCenter::pInstance();
+    ASSERT_EQ(service->loads, 1) << "read once at the sign-in";
+    for (const auto& [id, percent] : mAchievementProgress({2, 30, 30, 40, 2, 56}))
+        EXPECT_TRUE(center.mReportAchievementProgress(id, percent));
+    engine::FileWriter& writer = engine::FileWriter::shared();
+    for (std::int64_t f = 0; f < engine::FileWriter::kAnswerFrames; ++f) writer.frameStart();
+    EXPECT_EQ(service->loads, 2) << "one read for all the answers";
+    const clLocalLeaderboard fresh(dir);
+    ASSERT_FALSE(fresh.mData().pAchievements.empty());
+    for (const auto& [id, percent] : fresh.mData().pAchievements) {
+        const stAchievementRecord* a = center.mGetAchievement(id);
+        ASSERT_NE(a, nullptr) << id;
+        EXPECT_EQ(a->pPercent, percent) << id;
+        EXPECT_EQ(a->pCompleted, percent >= 100.0f) << id;
+    }
+    EXPECT_TRUE(center.mIsAchievementComplete("first_run"));
+    EXPECT_FALSE(center.mIsAchievementComplete("points_50"));
 }
 
 TEST_F(LeaderboardTest, TheClientReportsOnlyWhenSignedInAndSkipsCompleteAchievements) {
