@@ -225,7 +225,8 @@ void Physics::contactStep() {
             if (&a.collider->object() == &b.collider->object()) continue;
             if (!a.collider->isTrigger() && !b.collider->isTrigger()) continue;
             if (!aabbOverlap(a.box, b.box) || !overlaps(*a.collider, *b.collider)) continue;
-            current_.push_back(a.id < b.id ? Contact{a.id, b.id} : Contact{b.id, a.id});
+            current_.push_back(a.id < b.id ? Contact{a.id, b.id, a.collider, b.collider}
+                                           : Contact{b.id, a.id, b.collider, a.collider});
         }
     }
     std::sort(current_.begin(), current_.end());
@@ -234,13 +235,7 @@ void Physics::contactStep() {
     began_.clear();
     for (const Contact& c : current_) {
         if (std::binary_search(previous_.begin(), previous_.end(), c)) continue;
-        Collider* a = nullptr;
-        Collider* b = nullptr;
-        for (const Proxy& p : proxies_) {
-            if (p.id == c.a) a = p.collider;
-            if (p.id == c.b) b = p.collider;
-        }
-        if (a && b) began_.push_back({Ref<Collider>(a), Ref<Collider>(b)});
+        began_.push_back({Ref<Collider>(c.colliderA), Ref<Collider>(c.colliderB)});
     }
     for (const NewContact& contact : began_) {
         auto deliver = [](Collider* self, Collider* other) {

@@ -42,8 +42,12 @@ private:
     };
     struct Contact {
         std::uint64_t a, b; // ids, a < b
+        // The two colliders, read only in the frame that found the contact: last frame's list
+        // is compared by ids alone.
+        Collider* colliderA;
+        Collider* colliderB;
         bool operator<(const Contact& o) const { return a != o.a ? a < o.a : b < o.b; }
-        bool operator==(const Contact& o) const = default;
+        bool operator==(const Contact& o) const { return a == o.a && b == o.b; }
     };
     struct NewContact {
         Ref<Collider> a, b;

@@ -30,6 +30,43 @@ void ParticleSystem::stop(bool clearAll) {
     if (clearAll) particles_.clear();
 }
 
+// The products and sums are those of glm's matrix times vector and glm::mix, in the same order,
+// lane by lane: both ways give the same bits.
+inline void ParticleSystem::place(const Emitter& e, const Start& s, Particle& p) {
+#if defined(__SSE__)
+    auto lanes = [](const Vec4& v) { return _mm_loadu_ps(&v.x); };
+    auto times = [](const Vec4& v, float f) {
+        return _mm_mul_ps(_mm_loadu_ps(&v.x), _mm_set1_ps(f));
+    };
+    const __m128 position =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(lanes(e.origin), times(e.axes[0], s.offset.x)),
+                              times(e.axes[1], s.offset.y)),
+                   times(e.axes[2], s.offset.z));
+    const __m128 velocity =
+        _mm_add_ps(_mm_add_ps(times(e.turn[0], s.velocity.x), times(e.turn[1], s.velocity.y)),
+                   times(e.turn[2], s.velocity.z));
+    const __m128 color =
+        _mm_add_ps(times(e.startColor, 1.0f - s.colorDraw), times(e.startColor2, s.colorDraw));
+    // Four lanes stored where three belong: each store's extra lane is written again by the next.
+    static_assert(offsetof(Particle, velocity) == offsetof(Particle, position) + sizeof(Vec3) &&
+                  offsetof(Particle, color) == offsetof(Particle, velocity) + sizeof(Vec3));
+    _mm_storeu_ps(&p.position.x, position);
+    _mm_storeu_ps(&p.velocity.x, velocity);
+    _mm_storeu_ps(&p.color.x, color);
+#else
+    p.position =
+        Vec3(e.origin + e.axes[0] * s.offset.x + e.axes[1] * s.offset.y + e.axes[2] * s.offset.z);
+    p.velocity =
+        Vec3(e.turn[0] * s.velocity.x + e.turn[1] * s.velocity.y + e.turn[2] * s.velocity.z);
+    p.color = glm::mix(e.startColor, e.startColor2, s.colorDraw);
+#endif
+    p.size = s.size * e.sizeScale;
+    p.age = 0;
+    p.lifetime = s.lifetime;
+    p.spin = s.spin;
+    p.rotation = s.rotation;
+}
+
 void ParticleSystem::emit(int count) {
     if (!shown_ || count <= 0) return;
     count = std::min(count, maxParticles - static_cast<int>(particles_.size()));
@@ -195,43 +232,6 @@ ParticleSystem::Start ParticleSystem::layOut(const Layout& l, const Draws& d) {
             std::max(0.01f, in(d.u[n + 3], l.lifetime.x, l.lifetime.y)),
             in(d.u[n + 4], l.spin.x, l.spin.y),
             in(d.u[n + 5], 0.0f, 360.0f)};
-}
-
-// The products and sums are those of glm's matrix times vector and glm::mix, in the same order,
-// lane by lane: both ways give the same bits.
-void ParticleSystem::place(const Emitter& e, const Start& s, Particle& p) {
-#if defined(__SSE__)
-    auto lanes = [](const Vec4& v) { return _mm_loadu_ps(&v.x); };
-    auto times = [](const Vec4& v, float f) {
-        return _mm_mul_ps(_mm_loadu_ps(&v.x), _mm_set1_ps(f));
-    };
-    const __m128 position =
-        _mm_add_ps(_mm_add_ps(_mm_add_ps(lanes(e.origin), times(e.axes[0], s.offset.x)),
-                              times(e.axes[1], s.offset.y)),
-                   times(e.axes[2], s.offset.z));
-    const __m128 velocity =
-        _mm_add_ps(_mm_add_ps(times(e.turn[0], s.velocity.x), times(e.turn[1], s.velocity.y)),
-                   times(e.turn[2], s.velocity.z));
-    const __m128 color =
-        _mm_add_ps(times(e.startColor, 1.0f - s.colorDraw), times(e.startColor2, s.colorDraw));
-    // Four lanes stored where three belong: each store's extra lane is written again by the next.
-    static_assert(offsetof(Particle, velocity) == offsetof(Particle, position) + sizeof(Vec3) &&
-                  offsetof(Particle, color) == offsetof(Particle, velocity) + sizeof(Vec3));
-    _mm_storeu_ps(&p.position.x, position);
-    _mm_storeu_ps(&p.velocity.x, velocity);
-    _mm_storeu_ps(&p.color.x, color);
-#else
-    p.position =
-        Vec3(e.origin + e.axes[0] * s.offset.x + e.axes[1] * s.offset.y + e.axes[2] * s.offset.z);
-    p.velocity =
-        Vec3(e.turn[0] * s.velocity.x + e.turn[1] * s.velocity.y + e.turn[2] * s.velocity.z);
-    p.color = glm::mix(e.startColor, e.startColor2, s.colorDraw);
-#endif
-    p.size = s.size * e.sizeScale;
-    p.age = 0;
-    p.lifetime = s.lifetime;
-    p.spin = s.spin;
-    p.rotation = s.rotation;
 }
 
 void ParticleSystem::simulate(float dt) {

@@ -110,12 +110,14 @@ Aabb walkedBounds(const BoxCollider& b) {
     return box;
 }
 
-// Root A > B > C, and a second root D with a box collider on every object. Every cached value
-// is read first, so each case changes something behind a warm cache.
+// Root A > B > C > E, and a second root D with a box collider on every object. E keeps the
+// identity as its local placement, which takes its parent's world values as they are. Every
+// cached value is read first, so each case changes something behind a warm cache.
 struct Hierarchy {
     explicit Hierarchy(Scene& s)
         : a(s.createObject("A")), b(s.createObject("B", &a.transform())),
-          c(s.createObject("C", &b.transform())), d(s.createObject("D")) {
+          c(s.createObject("C", &b.transform())), d(s.createObject("D")),
+          e(s.createObject("E", &c.transform())) {
         a.transform().setLocalPosition({1, 2, 3});
         b.transform().setLocalEulerAngles({0, 90, 0});
         b.transform().setLocalPosition({0, 0, 2});
@@ -124,14 +126,15 @@ struct Hierarchy {
         d.transform().setLocalPosition({-5, 0, 0});
         for (SceneObject* o : all()) o->addComponent<BoxCollider>().setSize({1, 2, 3});
     }
-    std::vector<SceneObject*> all() { return {&a, &b, &c, &d}; }
-    SceneObject &a, &b, &c, &d;
+    std::vector<SceneObject*> all() { return {&a, &b, &c, &d, &e}; }
+    SceneObject &a, &b, &c, &d, &e;
 };
 
 void expectMatchesWalk(SceneObject& o, const std::string& what) {
     const Transform& t = o.transform();
     const std::string where = what + ", object " + o.name();
-    // The same products in the same order: equal to the bit.
+    // The same products in the same order (an identity placement takes its parent's values,
+    // which the product with the identity equals): equal.
     EXPECT_EQ(t.localToWorld(), walkedWorld(t)) << where;
     EXPECT_EQ(t.rotation(), walkedRotation(t)) << where;
     const Vec3 walkedPosition = t.parent()
@@ -200,6 +203,12 @@ TEST(TransformCache, AgreesWithWalkingTheParentsAfterEveryKindOfChange) {
          [](Hierarchy& x, Harness&) {
              x.d.setActive(false);
              x.b.transform().setParent(&x.d.transform(), true);
+         }},
+        {"the leaf's plain child given a place of its own",
+         [](Hierarchy& x, Harness&) {
+             // (Not turned: under C's uneven scale a turn would shear it, which boxes ignore.)
+             x.e.transform().setLocalPosition({0, 1, 0});
+             x.e.transform().setLocalScale(Vec3(2));
          }},
         {"collider reshaped",
          [](Hierarchy& x, Harness&) {
