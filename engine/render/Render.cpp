@@ -20,6 +20,7 @@ void Render::setDrawing(bool on) {
 }
 
 void Render::componentRemoved(Component& c) {
+    // The scene tells only of what componentAdded kept: particle systems.
     auto* particles = static_cast<ParticleSystem*>(&c);
     std::erase(particles_, particles);
     std::erase(wantingDraws_, particles);
