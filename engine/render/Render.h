@@ -114,7 +114,7 @@ private:
     ComponentList<SpriteRenderer> sprites_;
     ComponentList<TextMesh> texts_;
     std::vector<ParticleSystem*> particles_; // kept here: shown or not, and topped up
-    std::vector<Camera*> drawOrder_; // reused every frame
+    std::vector<Camera*> drawOrder_;         // reused every frame
     std::vector<ParticleSystem*> wantingDraws_;
     std::int64_t drawsUsedFrame_ = -1; // the last frame a burst used draws made ahead
 };
