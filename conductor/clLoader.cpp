@@ -8,7 +8,6 @@
 #include "core/clGameRefs.h"
 #include "core/clMonoBase.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Platform.h"
 #include "engine/runtime/StateSummary.h"
 #include "engine/scene/Scene.h"
 #include "engine/templates/Templates.h"
@@ -222,11 +221,7 @@ void clLoader::mCreateNewsManager() {
 }
 
 void clLoader::mCreateGameCenter() {
-    // The Android build has no games service of ours: nothing asks for the client there.
-    if (!clGameCenterWrapper::cENABLED ||
-        scene().platform().kind() == engine::PlatformKind::Android)
-        return;
-    clGameCenter::pInstance();
+    clGameCenterWrapper::pInstance().mStartClient();
 }
 
 void clLoader::mFireParticles() {

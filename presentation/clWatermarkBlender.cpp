@@ -34,12 +34,6 @@ clWatermarkBlender::~clWatermarkBlender() {
 
 void clWatermarkBlender::mStart(const engine::Texture* aWatermark) {
     stJob job;
-    job.pRead = &pRead;
-    job.pCanvas = &pCanvas;
-    std::vector<std::uint8_t>& back = pCanvas.mutableBytes();
-    job.pBack = back.data();
-    job.pBackWidth = pCanvas.width();
-    job.pBackHeight = pCanvas.height();
     if (aWatermark && aWatermark->width() > 0) {
         // Decoded here, if it still waits: the thread only reads it.
         job.pMark = aWatermark->bytes().data();
@@ -76,10 +70,10 @@ void clWatermarkBlender::mDispatch() {
 
 void clWatermarkBlender::mWork(const stJob& aJob) {
     // The rows first (as the frame read them), then the mark over them.
-    if (aJob.pRead) aJob.pRead->copyInto(*aJob.pCanvas, 0, 0);
+    pRead.copyInto(pCanvas, 0, 0);
     if (aJob.pMark)
-        mBlend(aJob.pBack, aJob.pBackWidth, aJob.pBackHeight, aJob.pMark, aJob.pMarkWidth,
-               aJob.pMarkHeight);
+        mBlend(pCanvas.mutableBytes().data(), pCanvas.width(), pCanvas.height(), aJob.pMark,
+               aJob.pMarkWidth, aJob.pMarkHeight);
 }
 
 void clWatermarkBlender::mTakeInto(engine::Texture& aPicture) {

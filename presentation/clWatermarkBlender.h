@@ -58,16 +58,14 @@ public:
                        const std::uint8_t* aMark, int aMarkWidth, int aMarkHeight);
 
 private:
+    // A grab's work: pRead's rows into pCanvas, then this watermark (none: no mark) over them.
     struct stJob {
-        const engine::ScreenRead* pRead = nullptr; // copied into the canvas first, when ready
-        engine::Texture* pCanvas = nullptr;
-        std::uint8_t* pBack = nullptr; // the canvas's bytes
         const std::uint8_t* pMark = nullptr;
-        int pBackWidth = 0, pBackHeight = 0, pMarkWidth = 0, pMarkHeight = 0;
+        int pMarkWidth = 0, pMarkHeight = 0;
     };
     // Gives the job waiting in pStarted to the thread, or does it at once without one.
     void mDispatch();
-    static void mWork(const stJob& aJob);
+    void mWork(const stJob& aJob);
     void mRun();
 
     engine::Texture pCanvas;

@@ -601,8 +601,7 @@ void clSubGameOver::mKeepSnapshotOnScreen() {
         if (const auto* sprite = child->object().getComponent<engine::SpriteRenderer>())
             reach(*sprite);
     const float margin = 6.0f;
-    const float edge =
-        camera->transform().position().x + camera->orthographicSize * camera->aspect() - margin;
+    const float edge = camera->viewportToWorldPoint({1.0f, 0.5f, 0.0f}).x - margin;
     if (right <= edge) return;
     // In world units; the snapshot's parent may be scaled.
     const engine::Vec3 scale =

@@ -189,6 +189,11 @@ bool clGameCenterWrapper::mIsUserAuthenticated() const {
     return !onAndroid() && clGameCenter::pInstance().mService()->mIsAuthenticated();
 }
 
+void clGameCenterWrapper::mStartClient() {
+    if (!cENABLED || onAndroid()) return;
+    clGameCenter::pInstance();
+}
+
 void clGameCenterWrapper::mShowLeaderboard() {
     // The Android build has no games service of ours: its buttons change nothing.
     if (!cENABLED || onAndroid()) return;

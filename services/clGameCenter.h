@@ -68,6 +68,9 @@ public:
 
     void mInitialize() {}
     // Opens the leaderboard screen (the main menu's and the results' leaderboard buttons).
+    // Makes the client now where the game has one (it signs in and reads the board): the loader
+    // calls it, so that the first game over does not.
+    void mStartClient();
     void mShowLeaderboard();
     void mShowAchievements();
     // At each game over: the score, its recording and the achievements' progress.

@@ -137,13 +137,13 @@ std::map<std::string, float> mAchievementProgress(const stAchievementFacts& f) {
 
 clLocalLeaderboard::clLocalLeaderboard(std::filesystem::path aSaveFolder)
     : pFolder(std::move(aSaveFolder)), pBoardPath(pFolder / cLEADERBOARD_FILE) {
-    const auto& path = pBoardPath;
-    if (!engine::Platform::fileExists(path)) return;
+    if (!engine::Platform::fileExists(pBoardPath)) return;
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!engine::Platform::readFile(path, bytes, error) || !mParseLeaderboard(bytes, pData, error))
-        engine::logError("clLocalLeaderboard::mLoad -> Exception: " + path.string() + ": " + error +
-                         " (starting an empty leaderboard)");
+    if (!engine::Platform::readFile(pBoardPath, bytes, error) ||
+        !mParseLeaderboard(bytes, pData, error))
+        engine::logError("clLocalLeaderboard::mLoad -> Exception: " + pBoardPath.string() + ": " +
+                         error + " (starting an empty leaderboard)");
 }
 
 clLocalLeaderboard::~clLocalLeaderboard() {

@@ -24,21 +24,22 @@ void Transform::recompute() const {
     // uncached answers are equal. A child placed at its parent's origin as it is (an effect's
     // systems, most models) takes the parent's values, which a product with the identity gives
     // anyway (a zero's sign aside).
-    if (parent_ && localPosition_ == Vec3(0.0f) && localRotation_ == kIdentityQuat &&
-        localScale_ == Vec3(1.0f)) {
-        parent_->refresh();
-        worldRotation_ = parent_->worldRotation_;
-        worldScale_ = parent_->worldScale_;
-        localToWorld_ = parent_->localToWorld_;
-    } else if (parent_) {
-        parent_->refresh();
-        worldRotation_ = parent_->worldRotation_ * localRotation_;
-        worldScale_ = parent_->worldScale_ * localScale_;
-        localToWorld_ = parent_->localToWorld_ * localMatrix();
-    } else {
+    if (!parent_) {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
         localToWorld_ = localMatrix();
+    } else {
+        parent_->refresh();
+        if (localPosition_ == Vec3(0.0f) && localRotation_ == kIdentityQuat &&
+            localScale_ == Vec3(1.0f)) {
+            worldRotation_ = parent_->worldRotation_;
+            worldScale_ = parent_->worldScale_;
+            localToWorld_ = parent_->localToWorld_;
+        } else {
+            worldRotation_ = parent_->worldRotation_ * localRotation_;
+            worldScale_ = parent_->worldScale_ * localScale_;
+            localToWorld_ = parent_->localToWorld_ * localMatrix();
+        }
     }
     ++worldVersion_;
     dirty_ = false;
