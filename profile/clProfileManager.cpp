@@ -115,7 +115,7 @@ void mDescribe(const clProfileManager& aManager, nlohmann::json& aOut) {
                      {"pCount", d.pRate.pCount}};
     aOut["pStore"] = {{"pNoAds", d.pStore.pNoAds}};
     aOut["pDataExists"] = aManager.pDataExists;
-    aOut["pFilePath"] = aManager.pFilePath;
+    aOut["pFilePath"] = aManager.pFilePath.string();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // in memory and in "profiles.dat" in the save folder. Setters change memory only unless noted;
 // callers save after every change that must outlive the run.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -78,7 +79,7 @@ public:
     void onDestroy() override;
 
     // [SECTION] Data
-    std::string pFilePath;              // save folder + "profiles.dat"
+    std::filesystem::path pFilePath;    // save folder + "profiles.dat"
     clProfileManagerDefs::clData pData; // the profile in memory
     bool pDataExists = false;           // the file existed at start
     // A save failed and the player has not been told yet / has been told (the manager lives for

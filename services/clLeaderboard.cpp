@@ -114,23 +114,18 @@ std::string mVerifiedFileName(const std::string& aProof) {
 
 // [SECTION] Achievements
 
-const std::vector<stAchievementDef> cACHIEVEMENTS = {
-    {"first_run", "FIRST RUN", "Finish a run"},
-    {"points_10", "TEN POINTS", "Score 10 points in a run"},
-    {"points_50", "HALF A HUNDRED", "Score 50 points in a run"},
-    {"gems_100", "SAVINGS", "Bank 100 gems"},
-    {"runs_25", "REGULAR", "Play 25 runs"},
-    {"all_balls", "COLLECTOR", "Own all 56 balls"},
-};
-
-std::map<std::string, float> mAchievementProgress(const stAchievementFacts& f) {
+std::array<stAchievementProgress, cACHIEVEMENTS.size()>
+mAchievementProgress(const stAchievementFacts& f) {
     auto pct = [](double aHave, double aNeed) {
         return static_cast<float>(std::clamp(aHave / aNeed * 100.0, 0.0, 100.0));
     };
     const std::int32_t best = std::max(f.pBest, f.pScore);
-    return {{"first_run", pct(f.pRuns, 1)}, {"points_10", pct(best, 10)},
-            {"points_50", pct(best, 50)},   {"gems_100", pct(f.pGems, 100)},
-            {"runs_25", pct(f.pRuns, 25)},  {"all_balls", pct(f.pBallsOwned, f.pBalls)}};
+    const float percent[] = {pct(f.pRuns, 1),   pct(best, 10),    pct(best, 50),
+                             pct(f.pGems, 100), pct(f.pRuns, 25), pct(f.pBallsOwned, f.pBalls)};
+    static_assert(std::size(percent) == cACHIEVEMENTS.size());
+    std::array<stAchievementProgress, cACHIEVEMENTS.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = {cACHIEVEMENTS[i].pID, percent[i]};
+    return out;
 }
 
 // [SECTION] The local service
@@ -283,6 +278,7 @@ void clLocalLeaderboard::mSave(std::function<void(bool)> aDone) {
         return;
     }
     auto batch = std::make_shared<stSaveBatch>();
+    batch->pWaiting.reserve(1 + cACHIEVEMENTS.size()); // a game over's score and achievements
     if (aDone) batch->pWaiting.push_back(std::move(aDone));
     pBatch = batch;
     std::weak_ptr<clLocalLeaderboard*> self = pSelf;

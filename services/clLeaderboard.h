@@ -3,6 +3,7 @@
 // local service, which keeps the player's ten best runs in "leaderboard.dat" in the save folder.
 // Every entry keeps the recording of the launch that made it, cut at its game over (in
 // "replays/"), so that `gyrolla --verify` can replay it and show that the run made that score.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -47,7 +48,14 @@ struct stAchievementDef {
     const char* pTitle;
     const char* pDescription;
 };
-extern const std::vector<stAchievementDef> cACHIEVEMENTS;
+inline constexpr std::array<stAchievementDef, 6> cACHIEVEMENTS = {{
+    {"first_run", "FIRST RUN", "Finish a run"},
+    {"points_10", "TEN POINTS", "Score 10 points in a run"},
+    {"points_50", "HALF A HUNDRED", "Score 50 points in a run"},
+    {"gems_100", "SAVINGS", "Bank 100 gems"},
+    {"runs_25", "REGULAR", "Play 25 runs"},
+    {"all_balls", "COLLECTOR", "Own all 56 balls"},
+}};
 
 // What the achievements are measured by at a game over.
 struct stAchievementFacts {
@@ -58,8 +66,13 @@ struct stAchievementFacts {
     std::int32_t pBallsOwned = 0;
     std::int32_t pBalls = 56;
 };
-// Percent (0-100) of every achievement for these facts.
-std::map<std::string, float> mAchievementProgress(const stAchievementFacts& aFacts);
+struct stAchievementProgress {
+    const char* pID;
+    float pPercent; // 0-100
+};
+// Every achievement's progress for these facts, in cACHIEVEMENTS' order.
+std::array<stAchievementProgress, cACHIEVEMENTS.size()>
+mAchievementProgress(const stAchievementFacts& aFacts);
 
 // [SECTION] The service
 

@@ -36,9 +36,10 @@ std::string keyOf(const std::filesystem::path& aPath) {
 
 struct FileWriter::Impl {
     // One file's newest bytes (or the copy they are made from) and every save they answer for.
+    // Paths travel as their text: the writer thread makes the path it writes to.
     struct Job {
         std::string key;
-        std::filesystem::path path;
+        std::string path; // as the caller gave it
         Bytes bytes;
         std::vector<std::uint64_t> tickets;
         Serialize serialize; // set: the bytes are made from it just before the write
@@ -55,7 +56,7 @@ struct FileWriter::Impl {
     // the thread that asked (the game's), which owns what they are made from.
     struct Asked {
         std::string key;
-        std::filesystem::path path;
+        std::string path;
         Produce produce;   // the bytes themselves,
         Snapshot snapshot; // or a copy the writer makes them from
         std::vector<std::uint64_t> tickets;
@@ -106,15 +107,16 @@ struct FileWriter::Impl {
     // Writes a job's bytes, making them first from its copy. A job is left as it was: a forked
     // child writes again the one its parent's writer had taken.
     static bool writeJob(const Job& aJob, std::string& aError) {
-        if (!aJob.serialize) return Platform::writeFileDirect(aJob.path, aJob.bytes, aError);
+        const std::filesystem::path path(aJob.path);
+        if (!aJob.serialize) return Platform::writeFileDirect(path, aJob.bytes, aError);
         Bytes bytes;
         try {
             bytes = aJob.serialize();
         } catch (const std::exception& e) {
-            aError = aJob.path.string() + ": its contents could not be made: " + e.what();
+            aError = aJob.path + ": its contents could not be made: " + e.what();
             return false;
         }
-        return Platform::writeFileDirect(aJob.path, bytes, aError);
+        return Platform::writeFileDirect(path, bytes, aError);
     }
 
     std::vector<std::uint64_t> ticket(Done aDone) {
@@ -276,7 +278,7 @@ void FileWriter::write(const std::filesystem::path& aPath, Bytes aBytes, Done aD
     std::string key = keyOf(aPath);
     impl_->commit(key); // a save asked for earlier in the frame goes first
     impl_->queueJob(
-        {std::move(key), aPath, std::move(aBytes), impl_->ticket(std::move(aDone)), {}});
+        {std::move(key), aPath.native(), std::move(aBytes), impl_->ticket(std::move(aDone)), {}});
 }
 
 void FileWriter::Impl::ask(const std::filesystem::path& aPath, Produce aProduce, Snapshot aSnapshot,
@@ -287,8 +289,8 @@ void FileWriter::Impl::ask(const std::filesystem::path& aPath, Produce aProduce,
     auto it =
         std::find_if(asked.begin(), asked.end(), [&](const Asked& a) { return a.key == key; });
     if (it == asked.end()) {
-        asked.push_back({key, aPath, std::move(aProduce), std::move(aSnapshot), std::move(tickets),
-                         std::this_thread::get_id()});
+        asked.push_back({key, aPath.native(), std::move(aProduce), std::move(aSnapshot),
+                         std::move(tickets), std::this_thread::get_id()});
         waitingAsks = asked.size();
         return;
     }

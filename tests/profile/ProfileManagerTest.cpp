@@ -419,7 +419,7 @@ TEST_F(ProfileTest, StateSummaryShowsTheProfileOfTheNewestManager) {
         (nlohmann::json{{"pEnabled", true}, {"pActive", true}, {"pReview", false}, {"pCount", 0}}));
     EXPECT_EQ(p["pStore"]["pNoAds"], false);
     EXPECT_EQ(p["pDataExists"], true);
-    EXPECT_EQ(p["pFilePath"], m.pFilePath);
+    EXPECT_EQ(p["pFilePath"], m.pFilePath.string());
 
     h.scene().clear();
     EXPECT_FALSE(engine::StateSummary::instance().build(h.scene()).contains("clProfileManager"));
