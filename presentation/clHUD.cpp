@@ -106,6 +106,7 @@ void clHUD::onStart() {
     mUpdateValues();
     pPrgCtrl = clGameData::pGame.pMode == clGameData::enGameMode::Tutorial ? enPrgCtrl::Tutorial
                                                                            : enPrgCtrl::In;
+    mShowCounters(pPrgCtrl != enPrgCtrl::Tutorial);
 }
 
 // Not stopped by pause: the clock's scaled time stands still then anyway.
@@ -169,6 +170,7 @@ void clHUD::mTutorial() {
     if (clGameData::pGame.pMode != clGameData::enGameMode::Normal) return;
     pTime = 0;
     pPrgCtrl = enPrgCtrl::In;
+    mShowCounters(true);
 }
 
 void clHUD::mMoveIn() {
@@ -184,12 +186,23 @@ void clHUD::mMoveOut() {
     const float t = std::min(1.0f, std::max(0.0f, pTime / cSLIDE_DURATION));
     const float e = mEase(t);
     mSetHeight(pPosYOff * e + pPosYIn * (1 - e));
-    if (t >= 1) mSlideDone();
+    if (t < 1) return;
+    mShowCounters(false);
+    mSlideDone();
 }
 
 void clHUD::mSlideDone() {
     pTime = 0;
     pPrgCtrl = pScale.pPrgCtrl == enScaleCtrl::Null ? enPrgCtrl::Idle : enPrgCtrl::Scale;
+}
+
+// The hidden height is above the view of a 3:4 screen, but a tall phone's view reaches higher
+// (its camera opens wider to keep the loop's width in view), and there the counters would hang
+// cut at the top. So they are drawn only from the start of the slide in to the end of the slide
+// out.
+void clHUD::mShowCounters(bool aShown) {
+    for (const clEntry* entry : {&pScore, &pTokens})
+        if (entry->pTransform) entry->pTransform->setActive(aShown);
 }
 
 void clHUD::mSetHeight(float aY) {

@@ -75,6 +75,8 @@ private:
     void mScale();
     // Both counters at one world height; x and z stay.
     void mSetHeight(float aY);
+    // Draws both counters, or neither.
+    void mShowCounters(bool aShown);
     // The end of a slide: a pop that came during it plays now.
     void mSlideDone();
 

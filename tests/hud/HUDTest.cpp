@@ -39,6 +39,9 @@ float heightOf(const clEntry& aEntry) {
 float scaleOf(const clEntry& aEntry) {
     return aEntry.pTransform->transform().localScale().x;
 }
+bool drawn(const clEntry& aEntry) {
+    return aEntry.pTransform->activeInHierarchy();
+}
 std::string textOf(const clEntry& aEntry) {
     return aEntry.pValue ? aEntry.pValue->text() : "(no value text)";
 }
@@ -202,10 +205,13 @@ TEST_F(HUDTest, TutorialKeepsTheCountersUpUntilItEnds) {
     EXPECT_EQ(hud->mPrgCtrl(), enPrgCtrl::Tutorial);
     EXPECT_FLOAT_EQ(heightOf(hud->mScore()), templateY);
     EXPECT_FLOAT_EQ(heightOf(hud->mTokens()), templateTokensY);
+    // A tall screen's view reaches above the template's height: hidden means not drawn.
+    EXPECT_FALSE(drawn(hud->mScore()) || drawn(hud->mTokens()));
 
     clGameData::pGame.pMode = clGameData::enGameMode::Normal;
     h.frame();
     EXPECT_EQ(hud->mPrgCtrl(), enPrgCtrl::In);
+    EXPECT_TRUE(drawn(hud->mScore()) && drawn(hud->mTokens()));
     EXPECT_FLOAT_EQ(heightOf(hud->mScore()), templateY) << "the slide begins on the next step";
     h.frame();
     const float e = eased(1.0f / cSLIDE_FRAMES);
@@ -309,11 +315,15 @@ TEST_F(HUDGameTest, PointsRefreshTheHUDAndGameOverMovesItOut) {
     EXPECT_EQ(hud->mPrgCtrl(), enPrgCtrl::Scale);
     ASSERT_TRUE(h.runUntil([this] { return hud->mPrgCtrl() == enPrgCtrl::Idle; }, 40));
 
+    EXPECT_TRUE(drawn(hud->mScore()) && drawn(hud->mTokens()));
     gm->mEventPlayerGameOver();
     EXPECT_EQ(hud->mPrgCtrl(), enPrgCtrl::Out);
-    h.runFrames(cSLIDE_FRAMES);
+    h.runFrames(cSLIDE_FRAMES - 1);
+    EXPECT_TRUE(drawn(hud->mScore()) && drawn(hud->mTokens())) << "seen all the way up";
+    h.frame();
     EXPECT_EQ(hud->mPrgCtrl(), enPrgCtrl::Idle);
     EXPECT_NEAR(heightOf(hud->mScore()), clHUD::pPosYOff, cEPS);
+    EXPECT_FALSE(drawn(hud->mScore()) || drawn(hud->mTokens()));
 }
 
 TEST_F(HUDGameTest, TheTutorialRunSlidesTheHUDInWhenTheTutorialEnds) {
