@@ -1,11 +1,12 @@
 // The game on the screens a desktop window gives it, from a tall phone's to the 3:4 one (a wider
 // window is letterboxed to 3:4 before the game sees it): the main camera's field of view, the
 // menu camera's view and the stretched menu pivots follow the shape, at start and when the
-// window is resized while the game runs.
+// window is resized while the game runs, and every menu button stays within reach.
 #include "ScreenFixture.h"
 #include "conductor/clEngine.h"
 #include "playfield/clPlayer.h"
 #include "presentation/clMainCamera.h"
+#include "services/clDesktopAds.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ struct stShape {
 // clang-format off
 constexpr stShape cSHAPES[] = {
     {"a 720x1560 window (9:19.5)",           720, 1560, 72, true},  // below 0.56: the template's
+    {"a 520x1000 window, just above tall",   520, 1000, 72, false}, // the narrowest 512-high view
+    {"a 540x960 window (9:16)",              540,  960, 61, false},
     {"a 768x1024 window (3:4)",              768, 1024, 53, false},
     {"a 1024x768 window, pillarboxed to 3:4", 576,  768, 53, false},
 };
@@ -47,6 +50,21 @@ protected:
         EXPECT_NEAR(shop.WorkingShowingPosition().x, x, 0.01f);
         EXPECT_NEAR(shop.transform().localPosition().x, x, 0.01f) << "at rest in its place";
     }
+    // Each of these buttons of the screen now shown lies wholly on the screen and above the
+    // banner, where a finger can reach all of it.
+    void expectReachable(const stShape& s, std::initializer_list<const char*> aButtons) {
+        const float bannerTop = stHouseLooks{}.pBannerHeight * static_cast<float>(s.pHeight);
+        for (const char* name : aButtons) {
+            SCOPED_TRACE(name);
+            const clMenuTouchComponent* area = button(name);
+            engine::Rect r;
+            ASSERT_TRUE(area && area->ScreenRect(r));
+            EXPECT_GE(r.x, 0.0f);
+            EXPECT_LE(r.x + r.width, static_cast<float>(s.pWidth));
+            EXPECT_GE(r.y, bannerTop) << "under the banner";
+            EXPECT_LE(r.y + r.height, static_cast<float>(s.pHeight));
+        }
+    }
 };
 
 TEST_F(ScreenShape, CamerasAndMenusTakeTheShapeTheGameStartsOn) {
@@ -56,6 +74,25 @@ TEST_F(ScreenShape, CamerasAndMenusTakeTheShapeTheGameStartsOn) {
         pOptions.height = s.pHeight;
         boot();
         expectLayout(s);
+        EXPECT_EQ(errors(), 0u) << lastError();
+    }
+}
+
+TEST_F(ScreenShape, EveryButtonOfTheMenusCanBeReachedOnEveryShape) {
+    for (const stShape& s : cSHAPES) {
+        SCOPED_TRACE(s.pName);
+        pOptions.width = s.pWidth;
+        pOptions.height = s.pHeight;
+        boot();
+        expectReachable(s, {"Shop", "Leaderboard", "Options"});
+        ASSERT_TRUE(tap("Shop"));
+        ASSERT_NE(settled<clSubShop>(), nullptr);
+        expectReachable(s, {"Back", "Unlock", "Share", "NoAds", "Restore"});
+        ASSERT_TRUE(tap("Back"));
+        ASSERT_NE(settled<clSubMain>(), nullptr);
+        ASSERT_TRUE(tap("Options"));
+        ASSERT_NE(settled<clSubOptions>(), nullptr);
+        expectReachable(s, {"Sound", "Tutorial", "Back"});
         EXPECT_EQ(errors(), 0u) << lastError();
     }
 }
