@@ -1,12 +1,21 @@
 // The game on the screens a desktop window gives it, from a tall phone's to the 3:4 one (a wider
 // window is letterboxed to 3:4 before the game sees it): the main camera's field of view, the
 // menu camera's view and the stretched menu pivots follow the shape, at start and when the
-// window is resized while the game runs, and every menu button stays within reach.
+// window is resized while the game runs; every menu button stays within reach and every line
+// of the leaderboard within its box.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "ScreenFixture.h"
 #include "conductor/clEngine.h"
+#include "engine/gui/Gui.h"
 #include "playfield/clPlayer.h"
 #include "presentation/clMainCamera.h"
 #include "services/clDesktopAds.h"
+#include "services/clGameCenter.h"
+#include "services/clLeaderboard.h"
 
 namespace {
 
@@ -93,6 +102,47 @@ TEST_F(ScreenShape, EveryButtonOfTheMenusCanBeReachedOnEveryShape) {
         ASSERT_TRUE(tap("Options"));
         ASSERT_NE(settled<clSubOptions>(), nullptr);
         expectReachable(s, {"Sound", "Tutorial", "Back"});
+        EXPECT_EQ(errors(), 0u) << lastError();
+    }
+}
+
+// The leaderboard's sizes follow the screen's height and its boxes the width: on a tall phone
+// every line is set small enough to keep to its box, on both tabs.
+TEST_F(ScreenShape, EveryLineOfTheLeaderboardFitsItsBoxOnEveryShape) {
+    for (const stShape& s : cSHAPES) {
+        SCOPED_TRACE(s.pName);
+        pOptions.width = s.pWidth;
+        pOptions.height = s.pHeight;
+        boot();
+        // A run's row, with its date: an entry needs a recording to prove it.
+        const std::filesystem::path recording = std::filesystem::temp_directory_path() /
+                                                ("gyrolla-shape-" + std::to_string(::getpid()));
+        std::ofstream(recording) << "# a recording\n";
+        clLocalLeaderboard::sRecording = recording;
+        clGameCenterWrapper::pInstance().mReportScore(48, "");
+        clLocalLeaderboard::sRecording.clear();
+        std::filesystem::remove(recording);
+        h->frame();
+        ASSERT_TRUE(tap("Leaderboard"));
+        ASSERT_TRUE(clLeaderboardView::sShown);
+        for (const bool achievements : {false, true}) {
+            SCOPED_TRACE(achievements ? "achievements" : "best runs");
+            clLeaderboardView::mShow(h->scene(), achievements);
+            h->frame();
+            const engine::Gui& gui = h->runtime().gui();
+            int labels = 0;
+            std::vector<engine::GlyphQuad> quads;
+            for (const engine::GuiDraw& d : gui.draws()) {
+                if (d.kind != engine::GuiDrawKind::Label || !d.font) continue;
+                ++labels;
+                engine::TextStyle style;
+                style.size = d.fontSize;
+                quads.clear();
+                const float width = d.font->layout(gui.text(d), style, quads).x;
+                EXPECT_LE(width, d.rect.width + 0.5f) << "\"" << gui.text(d) << "\"";
+            }
+            EXPECT_GT(labels, achievements ? 12 : 6);
+        }
         EXPECT_EQ(errors(), 0u) << lastError();
     }
 }
