@@ -1,5 +1,6 @@
 #include "screens/clSubShop.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/clGameDefs.h"
 #include "core/clGameRefs.h"
 #include "engine/base/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/runtime/StateSummary.h"
@@ -27,6 +29,7 @@
 #include "playfield/clPlayerShop.h"
 #include "playfield/clPlayfield.h"
 #include "presentation/clEffectPool.h"
+#include "presentation/clMenuCamera.h"
 #include "presentation/clShareBuffer.h"
 #include "presentation/clThemeManager.h"
 #include "profile/clLocStrings.h"
@@ -305,6 +308,24 @@ void clSubShop::UpdatePlayerCurrency() {
     const clProfileManager* p = profile();
     if (engine::TextMesh* t = txtCurrency.get())
         t->setText(clAuxFunctions::mFormatValue(p ? p->mGetShopTokens() : 0));
+    FitCurrency();
+}
+
+void clSubShop::FitCurrency() {
+    static constexpr float cEDGE_MARGIN = 12; // menu units left clear at the screen's edge
+    engine::TextMesh* text = txtCurrency.get();
+    const engine::Camera* camera = clGameRefs::pMenuCamera && clGameRefs::pMenuCamera->pScript
+                                       ? clGameRefs::pMenuCamera->pScript->mCamera()
+                                       : nullptr;
+    if (!text || !camera) return;
+    engine::Transform& t = text->transform();
+    const float parentScale = t.parent() ? t.parent()->lossyScale().x : 1.0f;
+    const float width = text->bounds().x * parentScale; // at the text's own scale of 1
+    const float right = camera->transform().position().x +
+                        camera->orthographicSize * camera->aspect() - cEDGE_MARGIN;
+    const float room = std::max(0.0f, right - t.position().x);
+    const float fit = width > room ? room / width : 1.0f;
+    t.setLocalScale(engine::Vec3(fit, fit, 1.0f));
 }
 
 bool clSubShop::Owned(std::int32_t aBall) const {
@@ -321,6 +342,10 @@ std::int32_t clSubShop::mOwnedCount() const {
 // [SECTION] The frame step
 
 void clSubShop::onFrame() {
+    if (pFitCurrencyDue) {
+        pFitCurrencyDue = false;
+        FitCurrency();
+    }
     if (willExit) return;
 
     // While a popup is open its buttons take the touches, not the shop's under it.

@@ -138,6 +138,8 @@ public:
     void onStart() override;
     void onFrame() override;
     void onDestroy() override;
+    // The gem counter is fitted again once the pivots have taken the new shape.
+    void onScreenResize() override { pFitCurrencyDue = true; }
 
     engine::Ref<clMenuPositionComponent> pMainPivot, pPivotL, pPivotR;
     engine::Ref<engine::TextMesh> txtCurrency;
@@ -164,6 +166,11 @@ public:
     std::int32_t popupPleaseWaitID = -1;
 
 private:
+    // The gem count is set smaller when it would run past the screen's right edge (a big
+    // balance on a narrow phone); its left end, beside the gem, stays.
+    void FitCurrency();
+    bool pFitCurrencyDue = false;
+
     void BuildProducts();
     void FacebookUnlockStep();
     // Owned, selected, centred, gems taken: the common end of every unlock.

@@ -94,9 +94,27 @@ TEST_F(ScreenShape, EveryButtonOfTheMenusCanBeReachedOnEveryShape) {
         pOptions.height = s.pHeight;
         boot();
         expectReachable(s, {"Shop", "Leaderboard", "Options"});
+        profile().mSetShopTokens(123456); // a balance long enough to reach the edge
         ASSERT_TRUE(tap("Shop"));
-        ASSERT_NE(settled<clSubShop>(), nullptr);
+        clSubShop* shop = settled<clSubShop>();
+        ASSERT_NE(shop, nullptr);
         expectReachable(s, {"Back", "Unlock", "Share", "NoAds", "Restore"});
+        // The balance ends inside the screen.
+        engine::TextMesh& gems = *shop->txtCurrency;
+        const engine::Camera& camera = *clGameRefs::pMenuCamera->pScript->mCamera();
+        const float right =
+            gems.transform().position().x + gems.bounds().x * gems.transform().lossyScale().x;
+        EXPECT_EQ(gems.text(), "123,456");
+        EXPECT_LE(camera.worldToScreenPoint({right, 0, 0}).x, static_cast<float>(s.pWidth));
+        // And still after the window turns into the narrowest shape.
+        h->backend().resize(cSHAPES[0].pWidth, cSHAPES[0].pHeight);
+        h->frame();
+        const float rightNow =
+            gems.transform().position().x + gems.bounds().x * gems.transform().lossyScale().x;
+        EXPECT_LE(camera.worldToScreenPoint({rightNow, 0, 0}).x,
+                  static_cast<float>(cSHAPES[0].pWidth));
+        h->backend().resize(s.pWidth, s.pHeight);
+        h->frame();
         ASSERT_TRUE(tap("Back"));
         ASSERT_NE(settled<clSubMain>(), nullptr);
         ASSERT_TRUE(tap("Options"));
