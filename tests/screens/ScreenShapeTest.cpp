@@ -10,8 +10,10 @@
 
 #include "ScreenFixture.h"
 #include "conductor/clEngine.h"
+#include "core/clNotificationCenter.h"
 #include "engine/gui/Gui.h"
 #include "playfield/clPlayer.h"
+#include "presentation/clHUD.h"
 #include "presentation/clMainCamera.h"
 #include "services/clDesktopAds.h"
 #include "services/clGameCenter.h"
@@ -35,6 +37,19 @@ constexpr stShape cSHAPES[] = {
     {"a 1024x768 window, pillarboxed to 3:4", 576,  768, 53, false},
 };
 // clang-format on
+
+// Where a text's glyphs land on the screen through a camera: the lowest and highest pixel rows.
+std::pair<float, float> rowsOnScreen(engine::TextMesh& aText, const engine::Camera& aCamera) {
+    float low = 1e9f, high = -1e9f;
+    for (const engine::GlyphQuad& q : aText.quads())
+        for (const float y : {q.min.y, q.max.y}) {
+            const engine::Vec3 world = aText.transform().transformPoint({q.min.x, y, 0});
+            const float row = aCamera.worldToScreenPoint(world).y;
+            low = std::min(low, row);
+            high = std::max(high, row);
+        }
+    return {low, high};
+}
 
 class ScreenShape : public ScreenGame {
 protected:
@@ -161,6 +176,35 @@ TEST_F(ScreenShape, EveryLineOfTheLeaderboardFitsItsBoxOnEveryShape) {
             }
             EXPECT_GT(labels, achievements ? 12 : 6);
         }
+        EXPECT_EQ(errors(), 0u) << lastError();
+    }
+}
+
+// The score stands lower on a tall phone (its camera opens wider); the pause screen's title
+// stays below it there too.
+TEST_F(ScreenShape, ThePauseTitleStaysClearOfTheScoreOnEveryShape) {
+    for (const stShape& s : cSHAPES) {
+        SCOPED_TRACE(s.pName);
+        pOptions.width = s.pWidth;
+        pOptions.height = s.pHeight;
+        boot();
+        profile().mSetTutorial(false);
+        ASSERT_TRUE(tap("PlayArea"));
+        ASSERT_TRUE(h->runUntil([this] { return gm->mPrgCtrl() == enPrgCtrl::Play; }, 120));
+        ASSERT_TRUE(clGameRefs::pHUD && clGameRefs::pHUD->pScript);
+        clHUD& hud = *clGameRefs::pHUD->pScript;
+        ASSERT_TRUE(h->runUntil([&] { return hud.mPrgCtrl() == clHUD::enPrgCtrl::Idle; }, 120));
+        clNotificationCenter::PostNotification(nullptr, "NTF_PAUSE");
+        clSubPause* pause = settled<clSubPause>(200);
+        ASSERT_NE(pause, nullptr);
+        engine::SceneObject* title = pause->object().find("MainPivot/Title");
+        ASSERT_TRUE(title && title->getComponent<engine::TextMesh>());
+        const auto [titleLow, titleHigh] = rowsOnScreen(
+            *title->getComponent<engine::TextMesh>(), *clGameRefs::pMenuCamera->pScript->mCamera());
+        const auto [scoreLow, scoreHigh] =
+            rowsOnScreen(*hud.mScore().pValue, *clGameRefs::pMainCamera->pScript->mHUDCamera());
+        EXPECT_LT(titleHigh, scoreLow) << "the title's top row against the score's lowest";
+        EXPECT_GT(scoreHigh, scoreLow);
         EXPECT_EQ(errors(), 0u) << lastError();
     }
 }
