@@ -237,6 +237,8 @@ TEST_F(PopupTest, EveryPopupTemplateBuildsCleanOnTheMenuLayerWithinItsDepthAndAT
         // The mission reward popup pays a completed mission: one must be waiting.
         clMissionSystem::missionSlots[0].displayEndGameAchievement =
             k.type == PM::POPUP_ID_MISSION_REWARD ? 1 : 0;
+        // The widest amount the game pays at once (the first gift, a watched video).
+        clPopupEarnedStars::rewardAmount = 100;
         const std::int32_t id = mOpen(*popups, k.type);
         if (*k.className == '\0') {
             EXPECT_EQ(id, -1);
