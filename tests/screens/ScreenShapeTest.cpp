@@ -54,6 +54,11 @@ std::pair<float, float> rowsOnScreen(engine::TextMesh& aText, const engine::Came
 class ScreenShape : public ScreenGame {
 protected:
     void SetUp() override {} // each case boots its own screen
+    void bootOn(const stShape& s) {
+        pOptions.width = s.pWidth;
+        pOptions.height = s.pHeight;
+        boot();
+    }
 
     clMenuPositionComponent& shopAnchor() {
         engine::SceneObject* o = shown<clSubMain>()->object().find("MainPivot/ShopAnchor");
@@ -94,9 +99,7 @@ protected:
 TEST_F(ScreenShape, CamerasAndMenusTakeTheShapeTheGameStartsOn) {
     for (const stShape& s : cSHAPES) {
         SCOPED_TRACE(s.pName);
-        pOptions.width = s.pWidth;
-        pOptions.height = s.pHeight;
-        boot();
+        bootOn(s);
         expectLayout(s);
         EXPECT_EQ(errors(), 0u) << lastError();
     }
@@ -105,9 +108,7 @@ TEST_F(ScreenShape, CamerasAndMenusTakeTheShapeTheGameStartsOn) {
 TEST_F(ScreenShape, EveryButtonOfTheMenusCanBeReachedOnEveryShape) {
     for (const stShape& s : cSHAPES) {
         SCOPED_TRACE(s.pName);
-        pOptions.width = s.pWidth;
-        pOptions.height = s.pHeight;
-        boot();
+        bootOn(s);
         expectReachable(s, {"Shop", "Leaderboard", "Options"});
         profile().mSetShopTokens(123456); // a balance long enough to reach the edge
         ASSERT_TRUE(tap("Shop"));
@@ -144,9 +145,7 @@ TEST_F(ScreenShape, EveryButtonOfTheMenusCanBeReachedOnEveryShape) {
 TEST_F(ScreenShape, EveryLineOfTheLeaderboardFitsItsBoxOnEveryShape) {
     for (const stShape& s : cSHAPES) {
         SCOPED_TRACE(s.pName);
-        pOptions.width = s.pWidth;
-        pOptions.height = s.pHeight;
-        boot();
+        bootOn(s);
         // A run's row, with its date: an entry needs a recording to prove it.
         const std::filesystem::path recording = std::filesystem::temp_directory_path() /
                                                 ("gyrolla-shape-" + std::to_string(::getpid()));
@@ -185,9 +184,7 @@ TEST_F(ScreenShape, EveryLineOfTheLeaderboardFitsItsBoxOnEveryShape) {
 TEST_F(ScreenShape, ThePauseTitleStaysClearOfTheScoreOnEveryShape) {
     for (const stShape& s : cSHAPES) {
         SCOPED_TRACE(s.pName);
-        pOptions.width = s.pWidth;
-        pOptions.height = s.pHeight;
-        boot();
+        bootOn(s);
         profile().mSetTutorial(false);
         ASSERT_TRUE(tap("PlayArea"));
         ASSERT_TRUE(h->runUntil([this] { return gm->mPrgCtrl() == enPrgCtrl::Play; }, 120));
