@@ -383,9 +383,14 @@ void clDesktopConsent::mDraw(engine::Gui& g) {
         "Gyrolla is free and paid for by ads.", "May our ad partners use data from this",
         "device to choose ads that suit you?", "Either way you get the same game.",
         "Your answer is kept on this computer."};
+    // One size for the lines, the one the longest of them fits at: a paragraph, not a ladder of
+    // sizes on a narrow phone.
+    float size = h * 0.03f;
+    for (const char* text : lines)
+        size = std::min(size, fitted(g, {panel.x, 0, panel.width, h * 0.05f}, text, h * 0.03f));
     float y = h * 0.64f;
     for (const char* text : lines) {
-        line(g, {panel.x, y, panel.width, h * 0.05f}, text, h * 0.03f, pLooks.pText);
+        g.label({panel.x, y, panel.width, h * 0.05f}, text, size, pLooks.pText);
         y -= h * 0.05f;
     }
     button(g, mYesButton(), "YES, PERSONALISED ADS", pLooks.pAccent, pLooks.pPanel);
