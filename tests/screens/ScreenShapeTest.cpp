@@ -3,6 +3,7 @@
 // menu camera's view and the stretched menu pivots follow the shape, at start and when the
 // window is resized while the game runs; every menu button stays within reach and every line
 // of the leaderboard within its box.
+#include <algorithm>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "ScreenFixture.h"
 #include "conductor/clEngine.h"
+#include "core/clGameData.h"
 #include "core/clNotificationCenter.h"
 #include "engine/gui/Gui.h"
 #include "playfield/clPlayer.h"
@@ -38,17 +40,23 @@ constexpr stShape cSHAPES[] = {
 };
 // clang-format on
 
-// Where a text's glyphs land on the screen through a camera: the lowest and highest pixel rows.
-std::pair<float, float> rowsOnScreen(engine::TextMesh& aText, const engine::Camera& aCamera) {
-    float low = 1e9f, high = -1e9f;
+// Where a text's glyphs land on the screen through a camera, in pixels.
+struct stSpan {
+    float pLeft = 1e9f, pRight = -1e9f, pLow = 1e9f, pHigh = -1e9f;
+};
+stSpan glyphsOnScreen(engine::TextMesh& aText, const engine::Camera& aCamera) {
+    stSpan span;
     for (const engine::GlyphQuad& q : aText.quads())
-        for (const float y : {q.min.y, q.max.y}) {
-            const engine::Vec3 world = aText.transform().transformPoint({q.min.x, y, 0});
-            const float row = aCamera.worldToScreenPoint(world).y;
-            low = std::min(low, row);
-            high = std::max(high, row);
-        }
-    return {low, high};
+        for (const float x : {q.min.x, q.max.x})
+            for (const float y : {q.min.y, q.max.y}) {
+                const engine::Vec3 at =
+                    aCamera.worldToScreenPoint(aText.transform().transformPoint({x, y, 0}));
+                span.pLeft = std::min(span.pLeft, at.x);
+                span.pRight = std::max(span.pRight, at.x);
+                span.pLow = std::min(span.pLow, at.y);
+                span.pHigh = std::max(span.pHigh, at.y);
+            }
+    return span;
 }
 
 class ScreenShape : public ScreenGame {
@@ -196,12 +204,35 @@ TEST_F(ScreenShape, ThePauseTitleStaysClearOfTheScoreOnEveryShape) {
         ASSERT_NE(pause, nullptr);
         engine::SceneObject* title = pause->object().find("MainPivot/Title");
         ASSERT_TRUE(title && title->getComponent<engine::TextMesh>());
-        const auto [titleLow, titleHigh] = rowsOnScreen(
-            *title->getComponent<engine::TextMesh>(), *clGameRefs::pMenuCamera->pScript->mCamera());
-        const auto [scoreLow, scoreHigh] =
-            rowsOnScreen(*hud.mScore().pValue, *clGameRefs::pMainCamera->pScript->mHUDCamera());
-        EXPECT_LT(titleHigh, scoreLow) << "the title's top row against the score's lowest";
-        EXPECT_GT(scoreHigh, scoreLow);
+        const engine::Camera& hudCamera = *clGameRefs::pMainCamera->pScript->mHUDCamera();
+        const stSpan titleSpan = glyphsOnScreen(*title->getComponent<engine::TextMesh>(),
+                                                *clGameRefs::pMenuCamera->pScript->mCamera());
+        const stSpan score = glyphsOnScreen(*hud.mScore().pValue, hudCamera);
+        EXPECT_LT(titleSpan.pHigh, score.pLow) << "the title's top row against the score's lowest";
+        EXPECT_GT(score.pHigh, score.pLow);
+        EXPECT_EQ(errors(), 0u) << lastError();
+    }
+}
+
+// The run's gem count stands at the right of the view: three digits of it stay on the screen.
+TEST_F(ScreenShape, ThreeDigitsOfTheRunsGemsStayOnTheScreenOnEveryShape) {
+    for (const stShape& s : cSHAPES) {
+        SCOPED_TRACE(s.pName);
+        bootOn(s);
+        profile().mSetTutorial(false);
+        ASSERT_TRUE(tap("PlayArea"));
+        ASSERT_TRUE(h->runUntil([this] { return gm->mPrgCtrl() == enPrgCtrl::Play; }, 120));
+        ASSERT_TRUE(clGameRefs::pHUD && clGameRefs::pHUD->pScript);
+        clHUD& hud = *clGameRefs::pHUD->pScript;
+        ASSERT_TRUE(h->runUntil([&] { return hud.mPrgCtrl() == clHUD::enPrgCtrl::Idle; }, 120));
+        clGameData::pProperties.pTokens = 188;
+        hud.mUpdateValues();
+        h->frame();
+        ASSERT_EQ(hud.mTokens().pValue->text(), "188");
+        const stSpan gems =
+            glyphsOnScreen(*hud.mTokens().pValue, *clGameRefs::pMainCamera->pScript->mHUDCamera());
+        EXPECT_GT(gems.pLeft, s.pWidth / 2.0f);
+        EXPECT_LE(gems.pRight, static_cast<float>(s.pWidth));
         EXPECT_EQ(errors(), 0u) << lastError();
     }
 }
