@@ -187,9 +187,10 @@ TEST_F(ScreenShape, EveryLineOfTheLeaderboardFitsItsBoxOnEveryShape) {
     }
 }
 
-// The score stands lower on a tall phone (its camera opens wider); the pause screen's title
-// stays below it there too.
-TEST_F(ScreenShape, ThePauseTitleStaysClearOfTheScoreOnEveryShape) {
+// A run's HUD on every shape: the gem count stands at the right of the view, and three digits of
+// it stay on the screen; the score stands lower on a tall phone (its camera opens wider), and the
+// pause screen's title stays below it there too.
+TEST_F(ScreenShape, ARunsCountersStayOnTheScreenAndClearOfThePauseTitleOnEveryShape) {
     for (const stShape& s : cSHAPES) {
         SCOPED_TRACE(s.pName);
         bootOn(s);
@@ -199,40 +200,26 @@ TEST_F(ScreenShape, ThePauseTitleStaysClearOfTheScoreOnEveryShape) {
         ASSERT_TRUE(clGameRefs::pHUD && clGameRefs::pHUD->pScript);
         clHUD& hud = *clGameRefs::pHUD->pScript;
         ASSERT_TRUE(h->runUntil([&] { return hud.mPrgCtrl() == clHUD::enPrgCtrl::Idle; }, 120));
+        const engine::Camera& hudCamera = *clGameRefs::pMainCamera->pScript->mHUDCamera();
+
+        clGameData::pProperties.pTokens = 188;
+        hud.mUpdateValues();
+        h->frame();
+        ASSERT_EQ(hud.mTokens().pValue->text(), "188");
+        const stSpan gems = glyphsOnScreen(*hud.mTokens().pValue, hudCamera);
+        EXPECT_GT(gems.pLeft, s.pWidth / 2.0f);
+        EXPECT_LE(gems.pRight, static_cast<float>(s.pWidth)) << "the gems' last digit";
+
         clNotificationCenter::PostNotification(nullptr, "NTF_PAUSE");
         clSubPause* pause = settled<clSubPause>(200);
         ASSERT_NE(pause, nullptr);
         engine::SceneObject* title = pause->object().find("MainPivot/Title");
         ASSERT_TRUE(title && title->getComponent<engine::TextMesh>());
-        const engine::Camera& hudCamera = *clGameRefs::pMainCamera->pScript->mHUDCamera();
         const stSpan titleSpan = glyphsOnScreen(*title->getComponent<engine::TextMesh>(),
                                                 *clGameRefs::pMenuCamera->pScript->mCamera());
         const stSpan score = glyphsOnScreen(*hud.mScore().pValue, hudCamera);
         EXPECT_LT(titleSpan.pHigh, score.pLow) << "the title's top row against the score's lowest";
         EXPECT_GT(score.pHigh, score.pLow);
-        EXPECT_EQ(errors(), 0u) << lastError();
-    }
-}
-
-// The run's gem count stands at the right of the view: three digits of it stay on the screen.
-TEST_F(ScreenShape, ThreeDigitsOfTheRunsGemsStayOnTheScreenOnEveryShape) {
-    for (const stShape& s : cSHAPES) {
-        SCOPED_TRACE(s.pName);
-        bootOn(s);
-        profile().mSetTutorial(false);
-        ASSERT_TRUE(tap("PlayArea"));
-        ASSERT_TRUE(h->runUntil([this] { return gm->mPrgCtrl() == enPrgCtrl::Play; }, 120));
-        ASSERT_TRUE(clGameRefs::pHUD && clGameRefs::pHUD->pScript);
-        clHUD& hud = *clGameRefs::pHUD->pScript;
-        ASSERT_TRUE(h->runUntil([&] { return hud.mPrgCtrl() == clHUD::enPrgCtrl::Idle; }, 120));
-        clGameData::pProperties.pTokens = 188;
-        hud.mUpdateValues();
-        h->frame();
-        ASSERT_EQ(hud.mTokens().pValue->text(), "188");
-        const stSpan gems =
-            glyphsOnScreen(*hud.mTokens().pValue, *clGameRefs::pMainCamera->pScript->mHUDCamera());
-        EXPECT_GT(gems.pLeft, s.pWidth / 2.0f);
-        EXPECT_LE(gems.pRight, static_cast<float>(s.pWidth));
         EXPECT_EQ(errors(), 0u) << lastError();
     }
 }
