@@ -1,7 +1,6 @@
 #include "menu/clButton.h"
 
 #include "core/clGameData.h"
-#include "core/clGameRefs.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Physics.h"
@@ -13,9 +12,7 @@
 
 void clButton::onStart() {
     pTransform = &transform();
-    pCamera = clGameRefs::pMenuCamera && clGameRefs::pMenuCamera->pScript
-                  ? clGameRefs::pMenuCamera->pScript->mCamera()
-                  : nullptr;
+    pCamera = clMenuCamera::mRegistered();
     pControl.pType = scene().input().deviceKind() == engine::DeviceKind::Desktop
                          ? enControlType::Mouse
                          : enControlType::Touch;

@@ -29,8 +29,8 @@ void clMenuPositionComponent::onCreate() {
     if (useGameCamera) {
         if (clGameRefs::pMainCamera && clGameRefs::pMainCamera->pScript)
             camera = clGameRefs::pMainCamera->pScript->mCamera();
-    } else if (clGameRefs::pMenuCamera && clGameRefs::pMenuCamera->pScript) {
-        camera = clGameRefs::pMenuCamera->pScript->mCamera();
+    } else {
+        camera = clMenuCamera::mRegistered();
     }
     pCamera = engine::Ref<engine::Camera>(camera);
     if (!camera)

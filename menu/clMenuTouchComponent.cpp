@@ -60,8 +60,8 @@ void clMenuTouchComponent::onStart() {
     if (useGameCamera) {
         if (clGameRefs::pMainCamera && clGameRefs::pMainCamera->pScript)
             pCamera = clGameRefs::pMainCamera->pScript->mCamera();
-    } else if (clGameRefs::pMenuCamera && clGameRefs::pMenuCamera->pScript) {
-        pCamera = clGameRefs::pMenuCamera->pScript->mCamera();
+    } else {
+        pCamera = clMenuCamera::mRegistered();
     }
     if (!pCamera) engine::logError("No Menu Camera Found!");
 

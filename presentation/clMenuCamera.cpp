@@ -19,6 +19,12 @@ void clMenuCamera::onCreate() {
     mSetViewSize();
 }
 
+engine::Camera* clMenuCamera::mRegistered() {
+    return clGameRefs::pMenuCamera && clGameRefs::pMenuCamera->pScript
+               ? clGameRefs::pMenuCamera->pScript->mCamera()
+               : nullptr;
+}
+
 // A window that changes shape may cross into or out of the very tall screens.
 void clMenuCamera::onScreenResize() {
     if (pCamera) pCamera->orthographicSize = pTemplateSize;

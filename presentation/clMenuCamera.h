@@ -30,6 +30,8 @@ public:
     void mSetViewSize();
     const stViewSizeInfo& mViewSize() const { return pViewSize; }
     engine::Camera* mCamera() const { return pCamera; }
+    // The camera of the menu camera the game registered; null before it is made.
+    static engine::Camera* mRegistered();
 
     void onCreate() override;
     void onScreenResize() override;

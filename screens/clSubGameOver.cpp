@@ -577,9 +577,7 @@ void clSubGameOver::UpdateShareImage() {
 
 void clSubGameOver::mKeepSnapshotOnScreen() {
     engine::SpriteRenderer* photo = sharePhoto.get();
-    const engine::Camera* camera = clGameRefs::pMenuCamera && clGameRefs::pMenuCamera->pScript
-                                       ? clGameRefs::pMenuCamera->pScript->mCamera()
-                                       : nullptr;
+    const engine::Camera* camera = clMenuCamera::mRegistered();
     engine::Transform* snapshot = photo ? photo->transform().parent() : nullptr;
     if (!camera || !snapshot) return;
     // From where the template puts it, every time: the screen may have changed shape since.

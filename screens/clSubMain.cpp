@@ -67,9 +67,7 @@ void clSubMain::mPlayMenuMusic() {
 
 void clSubMain::mFitTitle() {
     engine::SpriteRenderer* title = titleSprite.get();
-    const engine::Camera* camera = clGameRefs::pMenuCamera && clGameRefs::pMenuCamera->pScript
-                                       ? clGameRefs::pMenuCamera->pScript->mCamera()
-                                       : nullptr;
+    const engine::Camera* camera = clMenuCamera::mRegistered();
     if (!title || !camera || title->size.x <= 0) return;
     // The view as it is now: the screen may have changed since the camera started.
     const float viewWidth = 2.0f * camera->orthographicSize * camera->aspect();

@@ -314,15 +314,12 @@ void clSubShop::UpdatePlayerCurrency() {
 void clSubShop::FitCurrency() {
     static constexpr float cEDGE_MARGIN = 12; // menu units left clear at the screen's edge
     engine::TextMesh* text = txtCurrency.get();
-    const engine::Camera* camera = clGameRefs::pMenuCamera && clGameRefs::pMenuCamera->pScript
-                                       ? clGameRefs::pMenuCamera->pScript->mCamera()
-                                       : nullptr;
+    const engine::Camera* camera = clMenuCamera::mRegistered();
     if (!text || !camera) return;
     engine::Transform& t = text->transform();
     const float parentScale = t.parent() ? t.parent()->lossyScale().x : 1.0f;
     const float width = text->bounds().x * parentScale; // at the text's own scale of 1
-    const float right = camera->transform().position().x +
-                        camera->orthographicSize * camera->aspect() - cEDGE_MARGIN;
+    const float right = camera->viewportToWorldPoint({1.0f, 0.5f, 0.0f}).x - cEDGE_MARGIN;
     const float room = std::max(0.0f, right - t.position().x);
     const float fit = width > room ? room / width : 1.0f;
     t.setLocalScale(engine::Vec3(fit, fit, 1.0f));

@@ -26,14 +26,15 @@ bool tappedAt(engine::Scene& aScene, const engine::Rect& aRect) {
 
 // A line of the panel, set smaller where the screen is too narrow for it at its size: the sizes
 // follow the screen's height, the panel its width.
+constexpr float cFIT_SHARE = 0.94f; // of a box's width, the rest left as margin
 float fitted(engine::Gui& aGui, const engine::Rect& aRect, std::string_view aText, float aSize) {
-    return aGui.fittingSize(aText, aSize, aRect.width * 0.94f);
+    return aGui.fittingSize(aText, aSize, aRect.width * cFIT_SHARE);
 }
 
 void line(engine::Gui& aGui, const engine::Rect& aRect, std::string_view aText, float aSize,
           const engine::Color& aColor,
           engine::TextAnchor aAnchor = engine::TextAnchor::MiddleCenter) {
-    aGui.label(aRect, aText, fitted(aGui, aRect, aText, aSize), aColor, aAnchor);
+    aGui.fittedLabel(aRect, aText, aSize, aColor, aAnchor, cFIT_SHARE);
 }
 
 void button(engine::Gui& aGui, const engine::Rect& aRect, const std::string& aText,

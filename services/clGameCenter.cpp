@@ -316,9 +316,9 @@ void clLeaderboardView::onGui(engine::Gui& g) {
     g.drawRect({panel.x, panel.y + panel.height - 8, panel.width, 8}, pAccent);
     // Sizes follow the screen's height and widths its width, so on a narrow phone a long text
     // is set smaller to keep to its room.
-    const std::string& title = pAchievements ? pAchievementsTitle : pTitle;
-    g.label({panel.x, h * 0.8f, panel.width, h * 0.07f}, title,
-            g.fittingSize(title, h * 0.055f, panel.width * 0.94f), pAccent);
+    g.fittedLabel({panel.x, h * 0.8f, panel.width, h * 0.07f},
+                  pAchievements ? pAchievementsTitle : pTitle, h * 0.055f, pAccent,
+                  engine::TextAnchor::MiddleCenter, 0.94f);
 
     const clLocalLeaderboard* local = clGameCenter::pInstance().mLocal();
     const float rowH = h * 0.052f;
@@ -343,15 +343,14 @@ void clLeaderboardView::onGui(engine::Gui& g) {
                     pDim, engine::TextAnchor::MiddleLeft);
             g.label({row.x + inner * 0.1f, row.y, inner * 0.2f, row.height},
                     std::to_string(e.pScore), fs, pText, engine::TextAnchor::MiddleRight);
-            g.label({row.x + inner * 0.36f, row.y, inner * 0.4f, row.height}, date,
-                    g.fittingSize(date, fs * 0.85f, inner * 0.4f), pDim,
-                    engine::TextAnchor::MiddleLeft);
+            g.fittedLabel({row.x + inner * 0.36f, row.y, inner * 0.4f, row.height}, date,
+                          fs * 0.85f, pDim, engine::TextAnchor::MiddleLeft);
             if (i < pVerified.size() && pVerified[i]) {
                 const engine::Rect mark{row.x + inner * 0.8f, row.y + row.height * 0.2f,
                                         inner * 0.18f, row.height * 0.6f};
                 g.drawRect(mark, pVerifiedColor);
-                g.label(mark, "PROVEN",
-                        g.fittingSize("PROVEN", mark.height * 0.6f, mark.width * 0.9f), pPanel);
+                g.fittedLabel(mark, "PROVEN", mark.height * 0.6f, pPanel,
+                              engine::TextAnchor::MiddleCenter, 0.9f);
             }
             y -= rowH;
         }
@@ -361,26 +360,24 @@ void clLeaderboardView::onGui(engine::Gui& g) {
             const auto it = kept.find(a.pID);
             const float pct = it == kept.end() ? 0.0f : it->second;
             const float rh = rowH * 1.45f;
-            g.label({left, y - rh * 0.5f, inner * 0.6f, rh * 0.5f}, a.pTitle,
-                    g.fittingSize(a.pTitle, rh * 0.32f, inner * 0.6f),
-                    pct >= 100.0f ? pAccent : pText, engine::TextAnchor::MiddleLeft);
-            g.label({left, y - rh, inner * 0.6f, rh * 0.45f}, a.pDescription,
-                    g.fittingSize(a.pDescription, rh * 0.24f, inner * 0.6f), pDim,
-                    engine::TextAnchor::MiddleLeft);
+            g.fittedLabel({left, y - rh * 0.5f, inner * 0.6f, rh * 0.5f}, a.pTitle, rh * 0.32f,
+                          pct >= 100.0f ? pAccent : pText, engine::TextAnchor::MiddleLeft);
+            g.fittedLabel({left, y - rh, inner * 0.6f, rh * 0.45f}, a.pDescription, rh * 0.24f,
+                          pDim, engine::TextAnchor::MiddleLeft);
             const engine::Rect bar{left + inner * 0.62f, y - rh * 0.72f, inner * 0.26f, rh * 0.22f};
             g.drawRect(bar, {0, 0, 0, 0.35f});
             g.drawRect({bar.x, bar.y, bar.width * pct / 100.0f, bar.height}, pAccent);
-            const std::string percent = std::to_string(static_cast<int>(std::floor(pct))) + "%";
-            g.label({bar.x + bar.width, bar.y - rh * 0.2f, inner * 0.12f, bar.height + rh * 0.4f},
-                    percent, g.fittingSize(percent, rh * 0.26f, inner * 0.12f), pText,
-                    engine::TextAnchor::MiddleRight);
+            g.fittedLabel(
+                {bar.x + bar.width, bar.y - rh * 0.2f, inner * 0.12f, bar.height + rh * 0.4f},
+                std::to_string(static_cast<int>(std::floor(pct))) + "%", rh * 0.26f, pText,
+                engine::TextAnchor::MiddleRight);
             y -= rh;
         }
     }
     auto button = [&](const engine::Rect& r, const std::string& text, const engine::Color& fill) {
         g.drawRect({r.x + 4, r.y - 6, r.width, r.height}, {0, 0, 0, 0.35f});
         g.drawRect(r, fill);
-        g.label(r, text, g.fittingSize(text, r.height * 0.4f, r.width * 0.9f), pPanel);
+        g.fittedLabel(r, text, r.height * 0.4f, pPanel, engine::TextAnchor::MiddleCenter, 0.9f);
     };
     button(mTabButton(), pAchievements ? "BEST RUNS" : "ACHIEVEMENTS", pDim);
     button(mCloseButton(), "CLOSE", pAccent);

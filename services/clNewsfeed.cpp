@@ -127,8 +127,7 @@ void clNewsfeed::mInput() {
     if (input.touchCount() == 0) return;
     const engine::Touch& touch = *input.touch(0);
     if (touch.phase != engine::TouchPhase::Began) return;
-    if (!clGameRefs::pMenuCamera || !clGameRefs::pMenuCamera->pScript) return;
-    const engine::Camera* camera = clGameRefs::pMenuCamera->pScript->mCamera();
+    const engine::Camera* camera = clMenuCamera::mRegistered();
     if (!camera) return;
     const engine::Vec2 world(camera->screenToWorldPoint(engine::Vec3(touch.position, 0.0f)));
     pHits.clear();

@@ -52,6 +52,11 @@ void Gui::label(const Rect& rect, std::string_view text, float fontSize, const C
     text_.append(text);
 }
 
+void Gui::fittedLabel(const Rect& rect, std::string_view text, float fontSize,
+                      const Color& textColor, TextAnchor anchor, float share) {
+    label(rect, text, fittingSize(text, fontSize, rect.width * share), textColor, anchor);
+}
+
 // [SECTION] Controls
 
 namespace {

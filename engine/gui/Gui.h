@@ -51,6 +51,11 @@ public:
     // too long (a screen narrower than the layout was made for). No font: `fontSize`. Measured
     // once per text, size, width and font, not every frame the text is drawn.
     float fittingSize(std::string_view text, float fontSize, float width, Font* font = nullptr);
+    // A label that keeps to `share` of its box's width: at `fontSize`, or at the fitting size
+    // of a text too long for it.
+    void fittedLabel(const Rect& rect, std::string_view text, float fontSize,
+                     const Color& color = Color(1.0f), TextAnchor anchor = TextAnchor::MiddleCenter,
+                     float share = 1.0f);
     // How many of those sizes were measured rather than remembered, since the GUI was made.
     std::uint64_t fitsMeasured() const { return fitsMeasured_; }
 

@@ -20,6 +20,7 @@
 #include "services/clDesktopAds.h"
 #include "services/clGameCenter.h"
 #include "services/clLeaderboard.h"
+#include "tests/support/GuiLabels.h"
 
 namespace {
 
@@ -169,19 +170,7 @@ TEST_F(ScreenShape, EveryLineOfTheLeaderboardFitsItsBoxOnEveryShape) {
             SCOPED_TRACE(achievements ? "achievements" : "best runs");
             clLeaderboardView::mShow(h->scene(), achievements);
             h->frame();
-            const engine::Gui& gui = h->runtime().gui();
-            int labels = 0;
-            std::vector<engine::GlyphQuad> quads;
-            for (const engine::GuiDraw& d : gui.draws()) {
-                if (d.kind != engine::GuiDrawKind::Label || !d.font) continue;
-                ++labels;
-                engine::TextStyle style;
-                style.size = d.fontSize;
-                quads.clear();
-                const float width = d.font->layout(gui.text(d), style, quads).x;
-                EXPECT_LE(width, d.rect.width + 0.5f) << "\"" << gui.text(d) << "\"";
-            }
-            EXPECT_GT(labels, achievements ? 12 : 6);
+            EXPECT_GT(expectEveryLabelFitsItsBox(h->runtime().gui()), achievements ? 12 : 6);
         }
         EXPECT_EQ(errors(), 0u) << lastError();
     }

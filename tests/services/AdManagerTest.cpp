@@ -16,6 +16,7 @@
 #include "services/clAdManager.h"
 #include "services/clDesktopAds.h"
 #include "services/clScriptedAds.h"
+#include "tests/support/GuiLabels.h"
 
 namespace {
 
@@ -329,18 +330,8 @@ TEST(HouseAds, EveryLineFitsItsBoxOnWideAndTallScreens) {
         engine::Gui& gui = harness.runtime().gui();
         ASSERT_NE(gui.defaultFont(), nullptr);
         auto expectFits = [&](const char* what) {
-            int labels = 0;
-            std::vector<engine::GlyphQuad> quads;
-            for (const engine::GuiDraw& d : gui.draws()) {
-                if (d.kind != engine::GuiDrawKind::Label) continue;
-                ++labels;
-                engine::TextStyle style;
-                style.size = d.fontSize;
-                quads.clear();
-                const float width = d.font->layout(gui.text(d), style, quads).x;
-                EXPECT_LE(width, d.rect.width + 0.5f) << what << ": \"" << gui.text(d) << "\"";
-            }
-            EXPECT_GT(labels, 1) << what;
+            SCOPED_TRACE(what);
+            EXPECT_GT(expectEveryLabelFitsItsBox(gui), 1);
         };
         ads.mLoad(enAdFormat::Banner, "banner", {});
         ads.mShow(enAdFormat::Banner);
